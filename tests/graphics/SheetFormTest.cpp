@@ -1,0 +1,172 @@
+// The sheet window's picture, zoom, popup menu and Expand.
+#include "SheetFormFixture.h"
+
+#include "platform/qt/QtConvert.h"
+#include "shell/Main.h"
+#include "windows/NoteProp.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+
+namespace qel::test {
+namespace {
+
+TEST_F(SheetFormTest, CaptionAndPaintBoxFollowTheZoomedSheet) {
+  TDrawSheet* window = Open(AddSheet("Ideas", 80, 9999, 9999));
+  EXPECT_EQ(FromQString(window->windowTitle()), "Worksheet - Ideas (80%)");
+  EXPECT_EQ(window->PB_Sheet->size(), QSize(7999, 7999));
+  window->Picture();
+  EXPECT_EQ(window->Bitmap.size(), QSize(600, 400)); // only the visible part is drawn
+}
+
+TEST_F(SheetFormTest, NotesAreDrawnOnePixelUpAndLeftOfWhereTheyAreHit) {
+  TNoteItem* note = AddNote("A", 100, 100);
+  TDrawSheet* window = Open();
+  EXPECT_EQ(Shown(window, 139, 124), clYellow);
+  EXPECT_EQ(Shown(window, 178, 124), Shown(window, 99, 124)); // both sides of the frame
+  EXPECT_EQ(Shown(window, 97, 124), clWhite);
+  EXPECT_EQ(window->View->NoteAt(140, 125), note);
+  // The whole window, as the print command takes it, shows the sheet too.
+  const QImage printed = window->grab().toImage();
+  EXPECT_EQ(FromQColor(printed.pixelColor(window->PB_Sheet->mapTo(window, QPoint(139, 124)))), clYellow);
+
+  TSheetItem* far = AddSheet("Far", 80);
+  Project().PlaceNote(note, far, 500, 400);
+  TDrawSheet* scrolled = Open(far);
+  Scroll(scrolled, 200, 150);
+  EXPECT_EQ(scrolled->View->NoteAt(432, 340), note); // sheet point (540, 425)
+  EXPECT_EQ(Shown(scrolled, 431, 339), clYellow);
+  EXPECT_NE(Shown(scrolled, 399, 339), clWhite); // the frame at sheet x 500
+  EXPECT_EQ(Shown(scrolled, 397, 339), clWhite);
+}
+
+TEST_F(SheetFormTest, SmallSheetShowsItsFrameAndTheScrollBoxBeyond) {
+  TSheetItem* small = AddSheet("Small", 100, 200, 150);
+  small->SetColor(clAqua);
+  TDrawSheet* window = Open(small);
+  EXPECT_EQ(window->PB_Sheet->size(), QSize(200, 150));
+  EXPECT_EQ(Shown(window, 100, 75), clAqua);
+  EXPECT_EQ(Shown(window, 198, 75), clBlack);
+  EXPECT_EQ(Shown(window, 100, 148), clBlack);
+  QWidget* box = window->SB_Sheet->viewport();
+  EXPECT_EQ(box->grab().toImage().pixelColor(300, 75), box->palette().color(QPalette::Window));
+}
+
+TEST_F(SheetFormTest, GridDotsMoveWithTheSheetWhenScrolled) {
+  Project().Grid = true;
+  TDrawSheet* window = Open();
+  EXPECT_EQ(Shown(window, 19, 29), clBlack); // the dot at (20, 30)
+  EXPECT_EQ(Shown(window, 19, 24), clWhite);
+  EXPECT_EQ(Shown(window, 24, 29), clWhite);
+  Scroll(window, 35, 47);
+  EXPECT_EQ(Shown(window, 39, 49), clBlack);
+  EXPECT_EQ(Shown(window, 44, 49), clWhite);
+  Project().Grid = false;
+  window->Redraw(false);
+  EXPECT_EQ(Shown(window, 39, 49), clWhite);
+}
+
+TEST_F(SheetFormTest, ZoomStaysInItsLimitsAndSelectsTheComboEntry) {
+  TSheetItem* sheet = AddSheet("Zoomed", 9995);
+  TDrawSheet* window = Open(sheet);
+  QELMain->TB_ZoomInClick();
+  EXPECT_EQ(sheet->Data.Zoom, 10000);
+  EXPECT_EQ(FromQString(window->windowTitle()), "Worksheet - Zoomed (10000%)");
+  window->SetZoom(15);
+  window->ZoomOut();
+  EXPECT_EQ(sheet->Data.Zoom, 10);
+  EXPECT_EQ(window->PaintCanvas->Zoom, 10);
+  window->SetZoom(90);
+  EXPECT_EQ(QELMain->CB_Zoom->currentIndex(), 1);
+  window->ZoomOut();
+  EXPECT_EQ(QELMain->CB_Zoom->currentIndex(), 2);
+  window->SetZoom(250);
+  EXPECT_EQ(QELMain->CB_Zoom->currentIndex(), 2);
+  EXPECT_EQ(window->PB_Sheet->width(), 5000);
+  EXPECT_TRUE(sheet->Modified);
+}
+
+TEST_F(SheetFormTest, PopupMenuFollowsTheSelection) {
+  TNoteItem* a = AddNote("A", 100, 100);
+  TNoteItem* b = AddNote("B", 400, 100);
+  TSheetItem* other = AddSheet("Other");
+  TLinkItem* link = AddLink(a, b, 0, other); // drawn here only while all relations show
+  TDrawSheet* window = Open();
+  const QRect between(280, 110, 20, 30);
+  EXPECT_GT(CountShown(window, between, clRed), 0);
+  window->View->SelectNote(a);
+  window->Redraw(false);
+  EXPECT_TRUE(window->MI_Expand->isEnabled());
+  EXPECT_FALSE(window->MI_LineStyle->isVisible());
+  window->View->SelectLink(link);
+  window->Redraw(false);
+  EXPECT_TRUE(window->MI_LineStyle->isVisible());
+  EXPECT_FALSE(window->MI_LineStyle->isChecked());
+  window->MI_LineStyleClick();
+  EXPECT_EQ(link->Data.LineStyle, 0);
+  EXPECT_TRUE(window->MI_LineStyle->isChecked());
+  window->MI_AllLinks->trigger();
+  EXPECT_FALSE(window->MI_AllLinks->isChecked());
+  EXPECT_FALSE(window->View->ShowAllLinks);
+  EXPECT_EQ(CountShown(window, between, clRed), 0);
+  window->View->SelectNote(b);
+  window->Redraw(false);
+  EXPECT_FALSE(window->MI_Expand->isEnabled()); // two notes selected
+}
+
+struct TExpandCase {
+  const char* Name;
+  int32_t NoteX;
+  bool FirstPlaced; // the first linked note already lies on the sheet
+  bool ThirdOutgoing;
+  std::vector<QPoint> Expected; // places of the linked notes; (-1, -1) for one left alone
+};
+
+class ExpandTest : public SheetFormTest, public ::testing::WithParamInterface<TExpandCase> {};
+
+TEST_P(ExpandTest, MissingLinkedNotesFormARowBelow) {
+  const TExpandCase& c = GetParam();
+  TNoteItem* note = AddNote("N", c.NoteX, 100);
+  std::vector<TNoteItem*> linked;
+  for (int i = 0; i < 3; ++i) {
+    linked.push_back(AddNote("L" + std::to_string(i), i == 0 && c.FirstPlaced ? 600 : -1, 600));
+    if (i == 2 && c.ThirdOutgoing)
+      AddLink(note, linked[i]);
+    else
+      AddLink(linked[i], note);
+  }
+  TDrawSheet* window = Open();
+  window->View->SelectNote(note);
+  window->MI_ExpandClick();
+  for (int i = 0; i < 3; ++i) {
+    const TPosItem* pos = Project().FindPosition(linked[i], Sheet);
+    ASSERT_NE(pos, nullptr);
+    if (c.Expected[i].x() < 0) continue;
+    EXPECT_EQ(QPoint(pos->Data.X, pos->Data.Y), c.Expected[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetForm, ExpandTest,
+    ::testing::Values(TExpandCase{"Centred", 100, false, false, {{0, 200}, {100, 225}, {200, 250}}},
+                      // 300 + 40 - 80 - 10; the placed note keeps its index; outgoing links count from 0
+                      TExpandCase{"PlacedAndOutgoing", 300, true, true, {{-1, -1}, {270, 225}, {330, 200}}},
+                      TExpandCase{"AtTheLeftEdge", 10, false, false, {{0, 200}, {100, 225}, {200, 250}}}),
+    [](const ::testing::TestParamInfo<TExpandCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(SheetFormTest, NotifyingRedrawReloadsTheNoteWindow) {
+  TNoteItem* note = AddNote("Before", 100, 100);
+  TDrawSheet* window = Open();
+  window->NoteWindow->ShowNote(note, Project().RelationPool.get(), Project().LinkPool.get());
+  window->NoteWindow->show();
+  note->SetName("After");
+  window->Redraw(false);
+  EXPECT_EQ(window->NoteWindow->ED_Caption->text(), "Before");
+  window->Redraw(true);
+  EXPECT_EQ(window->NoteWindow->ED_Caption->text(), "After");
+}
+
+} // namespace
+} // namespace qel::test
