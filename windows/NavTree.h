@@ -1,10 +1,12 @@
 #pragma once
 // Builds and keeps the navigator's project tree: the root, the branches Attachments, Notes and
 // Sheets, a node per sheet, note and attachment, under each sheet its notes (one per position)
-// and under each note its attachments. Every item node is registered with the project, so item
-// setters rename and deletions remove nodes without a rebuild. The view owns the nodes; the
-// tree's node pointers are cleared when their nodes go. Items are listed as the pools' search
-// views show them.
+// and under each note its attachments. The children of a node are made when it is first
+// expanded (or when a node below it is asked for), so the tree costs what the user has opened.
+// Every item node is registered with the project, so item setters rename and deletions remove
+// the nodes that exist without a rebuild; new items reach only parents already filled. The
+// view owns the nodes; the tree's node pointers are cleared when their nodes go. Items are
+// listed as the pools' search views show them.
 #include "NavTreeNode.h"
 
 #include <QIcon>
@@ -34,20 +36,30 @@ public:
 
   // Binds project and view and rebuilds; a null project leaves the view empty.
   void SetView(TContainer* Container, QTreeWidget* View);
-  // Clears the view (dropping the nodes' registrations) and builds the whole tree for the
-  // project, the root selected.
+  // Clears the view (dropping the nodes' registrations) and builds the root and its three
+  // branches, the root selected.
   void Rebuild();
-  // The lazy fill of a node that has no children yet.
+  // Fills every branch and every node below them, as a user who opened everything sees it.
+  void FillAll();
+  // Fills a node that has no children yet with one level (each child marked when it has some).
   void ExpandNode(TNavNode* Node);
 
-  // New items: each appends its node(s), registers them, sets LastAdded and returns it.
+  // New items: each appends its node(s) under parents already filled, registers them, sets
+  // LastAdded and returns it; null when no parent took one (it then shows an expand button).
   TNavNode* AddSheet(TSheetItem* Sheet);
   TNavNode* AddNote(TNoteItem* Note);
-  // Under the sheet's node; null when the sheet has none.
+  // Under the sheet's node.
   TNavNode* AddPosition(TPosItem* Position);
   // Under Attachments and under the note's node; returns the one under the note (or the one
-  // under Attachments when the note has no node).
+  // under Attachments when the note has none).
   TNavNode* AddAttachment(TAttachItem* Attachment);
+
+  // The node of the item directly under Parent, made (with Parent's other children) when
+  // Parent was not filled yet; null when the item is not listed there.
+  TNavNode* Reveal(TPoolItem* Item, TNavNode* Parent);
+  // The node of a sheet, note or attachment under its branch, or of a position under its
+  // sheet's node, made on demand.
+  TNavNode* NodeOf(TPoolItem* Item);
 
   TTreeNodeItem* RegisterNoteNode(TNoteItem* Item, TNavNode* Node);
   TTreeNodeItem* RegisterSheetNode(TSheetItem* Item, TNavNode* Node);
@@ -82,21 +94,24 @@ public:
   QList<QIcon> Images; // the main window's navigator images
 
 private:
+  using TChildren = QList<QTreeWidgetItem*>;
   void BuildRoot();
-  void FillAll();
-  TNavNode* NewNode(TNavNode* parent, TNavKind kind, TPoolItem* item, const std::string& text, int image);
-  TNavNode* NewSheetNode(TNavNode* parent, TSheetItem* sheet);
-  TNavNode* NewNoteNode(TNavNode* parent, TNoteItem* note);
-  TNavNode* NewPositionNode(TNavNode* parent, TPosItem* position, int image);
-  TNavNode* NewAttachmentNode(TNavNode* parent, TAttachItem* attachment);
+  TChildren SheetPoolChildren();
+  TChildren NotePoolChildren();
+  TChildren AttachPoolChildren();
+  TChildren SheetChildren(TSheetItem* sheet);
+  TChildren NoteChildren(TNoteItem* note);
+  TNavNode* NewNode(TNavKind kind, TPoolItem* item, const std::string& text, int image);
+  TNavNode* NewSheetNode(TSheetItem* sheet);
+  TNavNode* NewNoteNode(TNoteItem* note);
+  TNavNode* NewPositionNode(TPosItem* position, int image);
+  TNavNode* NewAttachmentNode(TAttachItem* attachment);
+  TNavNode* Append(TNavNode* parent, TNavNode* node);
+  // Whether new children go under the parent now (it was filled); if not, it is marked.
+  static bool TakesChildren(TNavNode* parent);
   TTreeNodeItem* Register(TTreeNodePool& pool, TPoolItem* item, TNavNode* node);
-  void FillSheetPool(TNavNode* node, bool lazy);
-  void FillNotePool(TNavNode* node, bool lazy);
-  void FillAttachPool(TNavNode* node);
-  void FillSheet(TNavNode* node, TSheetItem* sheet);
-  void FillNote(TNavNode* node, TNoteItem* note);
-  // This tree's first node among an item's registered nodes, or null.
-  TNavNode* OwnNode(const TRelationShip& treeNodes) const;
+  // This tree's first node among an item's registered nodes (under parent when given), or null.
+  TNavNode* OwnNode(const TRelationShip& treeNodes, const TNavNode* parent = nullptr) const;
 
   std::vector<TNavNode**> FTracked;
 };
