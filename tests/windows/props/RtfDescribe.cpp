@@ -1,0 +1,55 @@
+#include "RtfDescribe.h"
+
+#include "windows/props/RtfFormat.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextFragment>
+#include <QTextTable>
+#include <QTextImageFormat>
+
+namespace qel::test {
+
+std::string DescribeRtfDocument(const QTextDocument& document) {
+  std::string out;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const TRtfParagraph p = TRtfParagraph::FromBlock(block);
+    if (const QTextTable* table = RtfTableOf(block)) {
+      const QTextTableCell cell = table->cellAt(block.position());
+      out += "<cell " + std::to_string(cell.row()) + "," + std::to_string(cell.column()) +
+             (cell.format().boolProperty(kRtfCellOpenProperty) ? " open" : "") +
+             (table->cellAt(cell.row(), 0).format().boolProperty(kRtfRowOpenProperty) ? " row-open" : "") + ">";
+    }
+    out += "[" + std::to_string(static_cast<int>(p.Align)) + " " + std::to_string(p.LeftTwips) + " " +
+           std::to_string(p.RightTwips) + " " + std::to_string(p.FirstTwips) + (p.Bullet ? " bullet" : "");
+    if (p.Bullet && (p.ListStyle != TRtfListStyle::Disc || p.ListLevel != 0))
+      out += " list" + std::to_string(static_cast<int>(p.ListStyle)) + "/" + std::to_string(p.ListLevel);
+    if (p.SpaceBefore || p.SpaceAfter) out += " space" + std::to_string(p.SpaceBefore) + "/" + std::to_string(p.SpaceAfter);
+    if (p.LineSpacing) out += " line" + std::to_string(p.LineSpacing) + (p.LineMultiple ? "x" : "");
+    for (const TRtfTab& tab : p.Tabs) out += " tab" + std::to_string(static_cast<int>(tab.Align)) + "@" + std::to_string(tab.Twips);
+    out += "]";
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      if (it.fragment().charFormat().isImageFormat()) {
+        const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+        out += "<picture " + std::to_string(qRound(image.width())) + "x" + std::to_string(qRound(image.height())) + " " +
+               std::to_string(image.property(kRtfGroupProperty).toByteArray().size()) + " bytes>";
+        continue;
+      }
+      const TRtfRun r = TRtfRun::FromCharFormat(it.fragment().charFormat(), document.defaultFont());
+      out += "(" + r.Family.toStdString() + " " + std::to_string(r.HalfPoints) + (r.Bold ? " b" : "") +
+             (r.Italic ? " i" : "") + (r.Underline ? " u" : "") + (r.Strike ? " s" : "") +
+             (r.Color.isValid() ? " " + r.Color.name().toStdString() : "") +
+             (r.Charset >= 0 ? " charset" + std::to_string(r.Charset) : "") +
+             (r.Highlight.isValid() ? " highlight" + r.Highlight.name().toStdString() : "") +
+             (r.Shading.isValid() ? " shading" + r.Shading.name().toStdString() : "") +
+             (r.Script == TRtfScript::Super ? " super" : r.Script == TRtfScript::Sub ? " sub" : "") +
+             (r.OffsetHalfPoints ? " offset" + std::to_string(r.OffsetHalfPoints) : "") + ")" +
+             it.fragment().text().toStdString();
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+} // namespace qel::test
