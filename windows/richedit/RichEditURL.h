@@ -1,7 +1,9 @@
 #pragma once
 // The rich-text control of the note window and the sheet property window: a QTextEdit that
 // reads and writes its text as RTF, recognises web addresses in the text (underlined, shown by
-// a highlighter, not stored) and reports a left click on one or on a link of the text, and
+// a highlighter, not stored) and reports a left click on one or on a link of the text (each shows
+// its target in a tool tip first; links always look like links; a Ctrl+click or a drag places
+// the caret in them instead), and
 // prints itself into a page rectangle with a caption line on the first page. An image pasted
 // from another program or a dropped picture file becomes a picture of the text.
 #include <QRect>
@@ -26,6 +28,9 @@ public:
 
   // Called with the address text after a left click on a detected address; may be empty.
   TURLClickEvent OnURLClick;
+  // Called with what a status line shows of the link under the mouse or just clicked (its
+  // target, or why it does not open), and with an empty text when the mouse leaves it.
+  std::function<void(const QString& status)> OnLinkStatus;
   // Where Print places the text, in printer pixels; empty: the whole page.
   QRect PageRect;
   // Files other than ".rtf" and ".txt" are saved as plain text (true) or as rich text (false).
@@ -62,8 +67,10 @@ public:
   // The range [start, end) of the link (a field of rich text) at a character position and its
   // target, or false.
   bool LinkAt(int position, int& start, int& end, QString& target) const;
+  // The link or address under a point of the viewport: its range and target (the address).
+  bool TargetAt(const QPoint& point, int& start, int& end, QString& target) const;
   // Selects the link or address under a point of the viewport and reports its target (the
-  // address); true when there was one.
+  // address); a target that does not open says why in a tool tip. True when there was one.
   bool ClickAt(const QPoint& point);
   void DoURLClick(const QString& URL);
 
@@ -76,7 +83,11 @@ public:
   static QRect PrintMargins(const QPrinter& printer);
 
 protected:
+  // A left click (no drag, no Ctrl) on a link opens it when the button is released.
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   // Ctrl+B bold; Ctrl+E, Ctrl+L, Ctrl+R centred, left and right alignment.
   void keyPressEvent(QKeyEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -86,6 +97,10 @@ protected:
 private:
   // The position of the character under a viewport point, or -1.
   int CharacterAt(const QPoint& point) const;
+  // Arrow keys pass over hidden text as over nothing, deleting keys act on the shown character
+  // beyond it; true when the key was handled.
+  bool PassHiddenText(QKeyEvent* event);
+  void ShowLinkStatus(const QString& status);
   void ResetHistory();
   // Inserts a picture at the caret: an image on the clipboard, a dropped picture file.
   void InsertPicture(const QImage& picture);
@@ -94,13 +109,21 @@ private:
   std::string FLoadedRtf; // what SetRichText was given
   bool FHasLoaded = false;
   int FLoadedRevision = 0; // the document's revision then
+  QPoint FPressedOnLink{-1, -1}; // where a left button went down on a link
+  QString FLinkStatus;            // shown for the link under the mouse
 };
 
 // Whether the text is a web or mail address: "http://", "https://", "ftp://", "mailto:" or
 // "www." (any case) followed by something.
 bool IsWebAddress(const QString& URL);
-// Opens a web or mail address with the desktop's browser ("www." addresses as http); false
-// on failure and for anything else.
-bool OpenURL(const std::string& URL);
+// Why a link's target is not opened (a sentence for a tool tip or status line); empty for web
+// and mail addresses, which open.
+QString LinkRefusal(const QString& URL);
+// What a tool tip or status line shows of a link's target: the target as written, or why it
+// does not open.
+QString LinkStatus(const QString& URL);
+// Opens a web or mail address with the desktop's browser ("www." addresses as http), letters
+// beyond ASCII as written (percent-encoded in UTF-8); false on failure and for anything else.
+bool OpenURL(const QString& URL);
 
 } // namespace qel
