@@ -90,6 +90,14 @@ public:
     Value = FromQString(box.Edit->text());
     return true;
   }
+  bool InputText(const std::string& Caption, const std::string& Prompt, QString& Value) override {
+    TInputBox box(DialogParent(), Caption, Prompt, {}, false);
+    box.Edit->setText(Value);
+    box.Edit->selectAll();
+    if (box.exec() != QDialog::Accepted) return false;
+    Value = box.Edit->text();
+    return true;
+  }
   bool OpenDialog(TFileDialogRequest& request) override { return RunFileDialog(request, false); }
   bool SaveDialog(TFileDialogRequest& request) override { return RunFileDialog(request, true); }
   bool SelectDirectory(const std::string& Caption, std::string& Directory) override {
@@ -159,14 +167,15 @@ int TitleBarWidth(const QString& title) {
   return QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120;
 }
 
-TInputBox::TInputBox(QWidget* parent, const std::string& Caption, const std::string& Prompt, const std::string& Value)
+TInputBox::TInputBox(QWidget* parent, const std::string& Caption, const std::string& Prompt, const std::string& Value,
+                     bool Guarded)
     : QDialog(parent) {
   KeepAbove(this);
   setWindowTitle(ToQString(Caption));
   auto* layout = new QVBoxLayout(this);
   PromptLabel = new QLabel(ToQString(Prompt), this);
   Edit = new QLineEdit(ToQString(Value), this);
-  GuardStorableText(Edit);
+  if (Guarded) GuardStorableText(Edit);
   PromptLabel->setBuddy(Edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -56,6 +56,8 @@ public:
   virtual int MessageBox(const TMessageBoxRequest& request) = 0;
   // True when confirmed; Value holds the proposed text and receives the typed one.
   virtual bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) = 0;
+  // The same for a text that is not stored as typed (an address): every character is kept.
+  virtual bool InputText(const std::string& Caption, const std::string& Prompt, QString& Value) = 0;
   // True when confirmed; the chosen name is in request.FileName.
   virtual bool OpenDialog(TFileDialogRequest& request) = 0;
   virtual bool SaveDialog(TFileDialogRequest& request) = 0;
@@ -83,10 +85,11 @@ std::string InputBox(const std::string& Caption, const std::string& Prompt, cons
 // The width a top-level window needs for its whole title in the title bar.
 int TitleBarWidth(const QString& title);
 // The input box of Qt's provider: the prompt over the text box, OK and Cancel, and room for
-// the whole title.
+// the whole title. A guarded box leaves out what the data files cannot hold (StorableText.h).
 class TInputBox : public QDialog {
 public:
-  TInputBox(QWidget* parent, const std::string& Caption, const std::string& Prompt, const std::string& Value);
+  TInputBox(QWidget* parent, const std::string& Caption, const std::string& Prompt, const std::string& Value,
+            bool Guarded = true);
   QLabel* PromptLabel;
   QLineEdit* Edit;
 };

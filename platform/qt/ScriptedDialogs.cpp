@@ -89,6 +89,13 @@ bool TScriptedDialogs::InputQuery(const std::string& Caption, const std::string&
   return true;
 }
 
+bool TScriptedDialogs::InputText(const std::string& Caption, const std::string& Prompt, QString& Value) {
+  std::string value = Value.toStdString();
+  if (!InputQuery(Caption, Prompt, value)) return false;
+  Value = QString::fromStdString(value);
+  return true;
+}
+
 bool TScriptedDialogs::FileBox(TDialogKind kind, TFileDialogRequest& request) {
   TShown shown;
   shown.Kind = kind;

@@ -56,6 +56,8 @@ public:
 
   int MessageBox(const TMessageBoxRequest& request) override;
   bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) override;
+  // Takes an input box's answer; its text is UTF-8 here.
+  bool InputText(const std::string& Caption, const std::string& Prompt, QString& Value) override;
   bool OpenDialog(TFileDialogRequest& request) override;
   bool SaveDialog(TFileDialogRequest& request) override;
   bool SelectDirectory(const std::string& Caption, std::string& Directory) override;

@@ -7,15 +7,22 @@
 #include <QStyledItemDelegate>
 
 class QLineEdit;
+class QTextEdit;
 
 namespace qel {
 
 // The text without what the data files cannot hold; `left` receives the characters left out.
 QString StorableText(const QString& text, QString* left = nullptr);
+// The same for a text of several lines stored as one field, where "þ" (byte 0xFE) is read as
+// a line break: that letter is left out as well; line breaks are kept.
+QString StorableLines(const QString& text, QString* left = nullptr);
 // What the box says when characters were left out.
 QString LeftOutMessage(const QString& left);
 // Guards a box for as long as it lives.
 void GuardStorableText(QLineEdit* edit);
+// Guards a text box of several lines (StorableLines) for as long as it lives: what is typed,
+// pasted or loaded into it.
+void GuardStorableLines(QTextEdit* edit);
 
 // An item delegate whose text editors are guarded.
 class TStorableTextDelegate : public QStyledItemDelegate {

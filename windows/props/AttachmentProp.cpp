@@ -16,9 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QRegularExpression>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -212,14 +210,6 @@ bool TAttachPrp::IsValidURL(const std::string& URL) {
   return lower.startsWith("www.") || lower.startsWith("http://") || lower.startsWith("https://");
 }
 
-bool TAttachPrp::IsWellFormedURL(const std::string& URL) {
-  const QString text = ToQString(URL);
-  static const QRegularExpression space(R"(\s)");
-  if (!IsValidURL(URL) || !IsWebAddress(text) || text.contains(space)) return false;
-  const QUrl url(text.startsWith("www.", Qt::CaseInsensitive) ? "http://" + text : text, QUrl::StrictMode);
-  return url.isValid() && !url.host().isEmpty();
-}
-
 void TAttachPrp::BTN_FileClick() {
   if (CloseIfGone() || !KnownKind()) return;
   const TAttachItem* attachment = Attachment.Get();
@@ -237,17 +227,14 @@ void TAttachPrp::BTN_FileClick() {
   DestroyObject();
 }
 
+// The address is stored as it opens (letters beyond ASCII percent-encoded), whatever it is:
+// Open URL refuses what does not open.
 void TAttachPrp::BTN_URLClick() {
   if (CloseIfGone() || !KnownKind()) return;
-  std::string address;
-  if (!Dialogs().InputQuery("Enter URL", "URL ", address)) return;
-  if (!IsWellFormedURL(address)) {
-    MessageDlg("\"" + address + "\" is not a well-formed URL.\rURLs start with www., http:// or https:// and hold no spaces",
-               TMsgDlgType::mtError, mbOK);
-    return;
-  }
+  QString address;
+  if (!Dialogs().InputText("Enter URL", "URL ", address)) return;
   SetKindColors(false);
-  ED_AttachURL->setText(ToQString(address));
+  ED_AttachURL->setText(EncodedURL(address));
   ED_AttachFile->clear();
   MarkEdited(ED_AttachFile); // the kind and the location
   UpdateItem(true);

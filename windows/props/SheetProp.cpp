@@ -5,6 +5,7 @@
 #include "model/Container.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/StorableText.h"
 #include "windows/MainServices.h"
 
 #include <QComboBox>
@@ -51,6 +52,26 @@ bool ReadSize(const QLineEdit* box, const char* what, int32_t& value) {
   }
   value = number;
   return true;
+}
+
+// A description as the sheets file gives it back: every line break a CR LF.
+std::string StoredForm(std::string_view text) {
+  std::string form;
+  form.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      form += text[i];
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    form += "\r\n";
+  }
+  return form;
+}
+
+// Whether the box holds the description, as far as the file can tell.
+bool ShowsDescription(const TRichEditURL& box, const std::string& description) {
+  return StoredForm(box.GetPlainText()) == StoredForm(description);
 }
 
 } // namespace
@@ -146,6 +167,7 @@ void TSheetPrp::CreateTexts() {
   Splitter1 = new QSplitter(Qt::Vertical, this);
   RichEditURL1 = new TRichEditURL(Splitter1);
   RichEditURL1->setToolTip("Describe this Sheet. Text is NOT included in general search or Sheet search!");
+  GuardStorableLines(RichEditURL1);
   auto* notes = new QWidget(Splitter1);
   auto* column = new QVBoxLayout(notes);
   column->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +189,7 @@ void TSheetPrp::CreateTexts() {
   // The store writes the plain text: a font chosen for the panel is no edit of the description.
   connect(RichEditURL1->document(), &QTextDocument::contentsChanged, this, [this] {
     const TSheetItem* sheet = Sheet.Get();
-    if (!sheet || RichEditURL1->GetPlainText() != sheet->Data.Description) MarkEdited(RichEditURL1);
+    if (!sheet || !ShowsDescription(*RichEditURL1, sheet->Data.Description)) MarkEdited(RichEditURL1);
   });
   RichEditURL3 = new TRichEditURL(this);
   RichEditURL3->hide();
@@ -244,7 +266,7 @@ void TSheetPrp::LoadSheet(TSheetItem* sheet) {
     SP_GridSize->setValue(sheet->Data.GridSize);
   }
   // Plain, also when it looks like RTF.
-  if (!Edited(RichEditURL1) && RichEditURL1->GetPlainText() != sheet->Data.Description)
+  if (!Edited(RichEditURL1) && !ShowsDescription(*RichEditURL1, sheet->Data.Description))
     RichEditURL1->SetPlainTextAnsi(sheet->Data.Description);
   RefreshContents(sheet);
 }

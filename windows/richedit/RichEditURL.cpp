@@ -156,11 +156,17 @@ std::string TRichEditURL::GetRichText() const {
   return WriteRtf(*document());
 }
 
-std::string TRichEditURL::GetPlainText() const {
-  QString text = toPlainText();
+QString TRichEditURL::PlainUnicode() const {
+  // As toPlainText, but no-break spaces stay what they are.
+  QString text = document()->toRawText();
+  for (QChar& c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+      c = QLatin1Char('\n');
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return FromQString(text);
+  return text;
 }
+
+std::string TRichEditURL::GetPlainText() const { return FromQString(PlainUnicode()); }
 
 void TRichEditURL::SetPlainTextAnsi(const std::string& text) { SetPlainText(ToQString(text)); }
 
@@ -175,7 +181,7 @@ void TRichEditURL::SetPlainText(QString text) {
 void TRichEditURL::LoadFromFile(const std::string& fileName) {
   const std::string bytes = ReadFileBytes(fileName);
   if (!IsRtf(bytes)) {
-    SetPlainTextAnsi(bytes);
+    SetPlainText(TextFileText(bytes));
     return;
   }
   ReadRtf(bytes, *document());
@@ -186,7 +192,7 @@ void TRichEditURL::LoadFromFile(const std::string& fileName) {
 void TRichEditURL::SaveToFile(const std::string& fileName) const {
   const QString ext = QString::fromLatin1(ExtractFileExt(fileName)).toLower();
   const bool plain = ext == ".txt" || (ext != ".rtf" && PlainText);
-  WriteFileBytes(fileName, plain ? GetPlainText() : GetRichText());
+  WriteFileBytes(fileName, plain ? TextFileBytes(PlainUnicode()) : GetRichText());
 }
 
 bool TRichEditURL::IsRtf(const std::string& bytes) { return bytes.rfind("{\\rtf", 0) == 0; }
@@ -471,12 +477,20 @@ QString LinkStatus(const QString& URL) {
   return refusal.isEmpty() ? URL : URL + " \u2014 " + refusal;
 }
 
+QString EncodedURL(const QString& URL) {
+  const bool ascii = std::all_of(URL.begin(), URL.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) return URL;
+  // A "www." address is read as one with a host; it stays without its scheme.
+  const bool www = URL.startsWith("www.", Qt::CaseInsensitive);
+  const QString encoded = QString::fromLatin1(QUrl(www ? "http://" + URL : URL).toEncoded());
+  return www && encoded.startsWith("http://") ? encoded.mid(7) : encoded;
+}
+
 bool OpenURL(const QString& URL) {
   if (!IsWebAddress(URL)) return false;
   const QString address = URL.startsWith("www.", Qt::CaseInsensitive) ? "http://" + URL : URL;
   // The shell takes Windows-1252: letters beyond ASCII go as a browser sends them.
-  const bool ascii = std::all_of(address.begin(), address.end(), [](QChar c) { return c.unicode() < 0x80; });
-  return ShellOpen(ascii ? FromQString(address) : QUrl(address).toEncoded().toStdString());
+  return ShellOpen(FromQString(EncodedURL(address)));
 }
 
 } // namespace qel

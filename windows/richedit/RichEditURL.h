@@ -48,17 +48,19 @@ public:
   bool ChangedSinceLoad() const;
   // The text as it is now was stored as rtf.
   void MarkStored(const std::string& rtf);
-  // The text with CR LF line ends, as Windows-1252.
+  // The text with CR LF line ends; no-break spaces stay.
+  QString PlainUnicode() const;
+  // The same as Windows-1252.
   std::string GetPlainText() const;
   // Replaces the text with plain text (CR LF or LF line ends), as SetRichText does.
   void SetPlainTextAnsi(const std::string& text);
   void SetPlainText(QString text);
 
-  // The file's content: rich text when it starts with "{\rtf", else plain Windows-1252 text.
-  // Raises EInOutError; the text is unchanged then.
+  // The file's content: rich text when it starts with "{\rtf", else plain text, UTF-8 or
+  // Windows-1252 (TextFileText). Raises EInOutError; the text is unchanged then.
   void LoadFromFile(const std::string& fileName);
-  // Rich text into ".rtf", plain text into ".txt", other names as PlainText says. Raises
-  // EInOutError.
+  // Rich text into ".rtf", plain text into ".txt" (TextFileBytes), other names as PlainText
+  // says. Raises EInOutError.
   void SaveToFile(const std::string& fileName) const;
   static bool IsRtf(const std::string& bytes);
 
@@ -122,6 +124,9 @@ QString LinkRefusal(const QString& URL);
 // What a tool tip or status line shows of a link's target: the target as written, or why it
 // does not open.
 QString LinkStatus(const QString& URL);
+// An address as it opens: as it stands when it is ASCII, else percent-encoded in UTF-8 with
+// its host in punycode ("www." addresses keep their form).
+QString EncodedURL(const QString& URL);
 // Opens a web or mail address with the desktop's browser ("www." addresses as http), letters
 // beyond ASCII as written (percent-encoded in UTF-8); false on failure and for anything else.
 bool OpenURL(const QString& URL);

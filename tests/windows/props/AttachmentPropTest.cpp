@@ -189,16 +189,23 @@ TEST_F(AttachmentProp, TheWarningCanBeReadInANarrowWindow) {
   EXPECT_GE(Window.PN_AttachWarning->x(), 40); // clear of the labels
 }
 
-// Fault: any text entered as a URL was taken silently, spaces and all.
-TEST_F(AttachmentProp, AnAddressThatIsNotAWellFormedURLIsRefusedAtEntry) {
+// Enter URL takes any text, as typed; Open URL refuses what does not open. Fault: letters
+// beyond Windows-1252 were stored as "?", so the address opened elsewhere.
+TEST_F(AttachmentProp, EnterURLStoresTheTextAsItOpensAndOpenURLRefusesTheRest) {
   const struct {
-    std::string typed;
-    bool taken;
+    std::string typed; // UTF-8
+    std::string stored;
+    std::string opened; // empty: refused
   } cases[] = {
-      {"http://example.com/x?y=1", true}, {"WWW.example.org", true},   {"https://example.org/a%20b", true},
-      {"not a url", false},               {"www.exa mple.org", false}, {"http://", false},
-      {"www.", false},                    {"ftp://example.org", false}, {"", false},
-      {"http://exa<mple.org", false},
+      {"http://example.com/x?y=1", "http://example.com/x?y=1", "http://example.com/x?y=1"},
+      {"WWW.example.org", "WWW.example.org", "http://WWW.example.org"},
+      {"not a url", "not a url", ""},
+      {"ftp://example.org", "ftp://example.org", ""},
+      {"", "", ""},
+      {"https://ru.wikipedia.org/wiki/Москва", "https://ru.wikipedia.org/wiki/%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0",
+       "https://ru.wikipedia.org/wiki/%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0"},
+      {"http://пример.рф/café", "http://xn--e1afmkfd.xn--p1ai/caf%C3%A9", "http://xn--e1afmkfd.xn--p1ai/caf%C3%A9"},
+      {"www.пример.рф", "www.xn--e1afmkfd.xn--p1ai", "http://www.xn--e1afmkfd.xn--p1ai"},
   };
   Window.ShowItem(Attachment);
   for (const auto& c : cases) {
@@ -207,17 +214,15 @@ TEST_F(AttachmentProp, AnAddressThatIsNotAWellFormedURLIsRefusedAtEntry) {
     Attachment->SetLocation(File);
     Window.ShowItem(Attachment);
     Script.Shown.clear();
+    Opener.Opened.clear();
     Script.AnswerInput(true, c.typed);
-    if (!c.taken) Script.Answer(mrOk);
     Window.BTN_URLClick();
+    EXPECT_EQ(Script.Shown.size(), 1u);
+    EXPECT_EQ(Attachment->Data.Kind, 1);
+    EXPECT_EQ(Attachment->Data.Location, c.stored);
+    if (c.opened.empty()) Script.Answer(mrOk);
+    Window.BTN_OpenURLClick();
     EXPECT_EQ(Script.Pending(), 0u);
-    EXPECT_EQ(Attachment->Data.Kind, c.taken ? 1 : 0);
-    EXPECT_EQ(Attachment->Data.Location, c.taken ? c.typed : File);
-    if (c.taken) continue;
-    ASSERT_EQ(Script.Shown.size(), 2u);
-    EXPECT_EQ(Script.Shown[1].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(Script.Shown[1].Text, "\"" + c.typed +
-                                        "\" is not a well-formed URL.\rURLs start with www., http:// or https:// and "
-                                        "hold no spaces");
+    EXPECT_EQ(Opener.Opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
   }
 }
