@@ -88,6 +88,10 @@ char32_t FoldCase(char32_t c) {
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
+bool StartsSearchSegment(char32_t c) {
+  return c < 0x300 || unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c));
+}
+
 // ASCII is its own NFC and folds by table. A run of other characters goes through the library
 // together with the ASCII character before it, which a combining mark may join.
 void TSearchForm::Append(std::string_view in, bool fold, std::string& out) {

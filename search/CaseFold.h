@@ -10,6 +10,10 @@ namespace qel {
 // final sigma folds to sigma, Cherokee small letters to capitals), except that "İ" folds to "i".
 char32_t FoldCase(char32_t c);
 
+// Whether normalisation never joins the character with what stands before it: a text may be
+// put in its search form piece by piece, cut before such characters.
+bool StartsSearchSegment(char32_t c);
+
 // Appends UTF-8 text in NFC, folded when fold is set. A byte that starts no valid sequence is
 // copied as it is. Keeps its buffers from call to call: one per thread.
 class TSearchForm {

@@ -4,6 +4,7 @@
 // (CaseFold.h).
 #include "CaseFold.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,18 @@ private:
   bool FCaseSensitive;
   bool FEmpty;
 };
+
+// Where a text was found: [Start, End) in the text's UTF-16 code units.
+struct TTextMatch {
+  size_t Start = 0;
+  size_t End = 0;
+};
+
+// The first place at or after `from` where the whole pattern (spaces and all) occurs in the
+// text, both compared as the search compares them (NFC, folded unless caseSensitive). Where
+// normalisation joined the match's first or last character with others, the place takes
+// them all.
+std::optional<TTextMatch> FindInText(std::u16string_view text, std::u16string_view pattern, size_t from,
+                                     bool caseSensitive);
 
 } // namespace qel

@@ -2,6 +2,7 @@
 #include "SearchFixture.h"
 #include "platform/Ansi.h"
 #include "search/CaseFold.h"
+#include "search/SearchPattern.h"
 
 namespace qel {
 namespace {
@@ -177,6 +178,44 @@ TEST_F(UnicodeSearch, EveryScriptIsFoldedAndTextsCompareInNfc) {
       {"\u0561\u0562", true, {}},         {"\u10D0\u10D1", false, {"hy"}},      {"\uFF41\uFF42", false, {"hy"}},
   };
   Check(std::begin(cases), std::end(cases));
+}
+
+// The note window's Find compares as the search does and finds where in the text the match
+// stands, also where normalisation changed the match's length. Fault: it used a plain find,
+// which missed "İSTANBUL" for "istanbul" and a decomposed "café" for "café".
+TEST(FindInText, FindsAsTheSearchComparesAndTellsWhereInTheText) {
+  const struct {
+    const char16_t* text;
+    const char16_t* pattern;
+    size_t from;
+    bool caseSensitive;
+    size_t start, end; // start == end: not found
+  } cases[] = {
+      {u"Flight to \u0130STANBUL", u"istanbul", 0, false, 10, 18},
+      {u"Flight to \u0130STANBUL", u"istanbul", 0, true, 0, 0},
+      {u"Flight to \u0130STANBUL", u"\u0130STANBUL", 0, true, 10, 18},
+      {u"A cafe\u0301 here", u"caf\u00E9", 0, false, 2, 7},   // five code units in the text
+      {u"A cafe\u0301 here", u"CAF\u00C9 h", 0, false, 2, 9},
+      {u"A caf\u00E9 here", u"cafe\u0301", 0, true, 2, 6},
+      {u"caf\u00E9 cafe\u0301!", u"caf\u00E9", 1, false, 5, 10}, // from a later place
+      {u"caf\u00E9 cafe\u0301!", u"caf\u00E9", 10, false, 0, 0},
+      {u"cafe\u0301", u"cafe", 0, false, 0, 0},                  // the e carries the accent
+      {u"x\u0301e\u0301", u"\u00E9", 0, false, 2, 4},
+      {u"q\u0303x", u"q", 0, false, 0, 1},                         // a mark nothing composes with
+      {u"\u039F\u0394\u039F\u03A3 \u03BF\u03B4\u03BF\u03C2", u"\u03BF\u03B4\u03BF\u03C3 ", 0, false, 0, 5},
+      {u"a\U0001F600B\u212B", u"b\u00E5", 0, false, 3, 5}, // past a surrogate pair; the angstrom sign
+      {u"Stra\u00DFe", u"STRASSE", 0, false, 0, 0},
+      {u"\u041C\u043E\u0441\u043A\u0432\u0430", u"\u043C\u043E\u0441", 0, false, 0, 3},
+      {u"anything", u"", 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TTextMatch> found = FindInText(c.text, c.pattern, c.from, c.caseSensitive);
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    ASSERT_EQ(found.has_value(), c.start != c.end);
+    if (!found) continue;
+    EXPECT_EQ(found->Start, c.start);
+    EXPECT_EQ(found->End, c.end);
+  }
 }
 
 } // namespace

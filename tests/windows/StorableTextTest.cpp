@@ -1,9 +1,12 @@
 #include "tests/windows/WindowTest.h"
+#include "model/DataLines.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/StorableText.h"
 #include "windows/links/RelationFrm.h"
 #include "windows/nav/ItemTreeWidget.h"
 #include "windows/props/NoteProp.h"
+#include "windows/props/SheetProp.h"
+#include "windows/richedit/RichEditURL.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,5 +101,62 @@ TEST_F(StorableTextBoxes, BoxesWhoseTextIsStoredRefuseWhatTheFilesCannotHoldWith
     if (box.store) box.store();
     QToolTip::hideText();
   }
+  EXPECT_TRUE(Script.Shown.empty());
+}
+
+// Fault: the sheet description stored "Москва" as "??????" and "ÿ" as "?", and passed "þ" into
+// the sheets file, where the next load read it as a line break. Each character pasted between
+// "a" and "b", into a one-line box (the new sheet's name) and into the description.
+TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
+  TSheetItem* sheet = AddSheet("Plan");
+  TSheetPrp sheetWindow;
+  sheetWindow.Container = &Project;
+  sheetWindow.show();
+  sheetWindow.ShowItem(sheet);
+  TInputBox inputBox(nullptr, "New sheet name?", "Name of the sheet:", "");
+  inputBox.show();
+  const struct {
+    const char* name;
+    const char* character; // UTF-8
+    int inName;            // kept by the one-line box (1), left out (0), not tried (-1)
+    bool inDescription;
+    std::string stored;    // the description in the sheets file
+  } cases[] = {
+      {"Cyrillic", "\u041C\u043E\u0441\u043A\u0432\u0430", 0, false, "ab"},
+      {"field separator", "\u00FF", 0, false, "ab"},
+      {"line break byte", "\u00FE", 1, false, "ab"},
+      {"no-break space", "\u00A0", 1, true, "a\xA0" "b"},
+      {"LF without CR", "\n", -1, true, "a\xFE" "b"},
+      {"emoji", "\U0001F600", 0, false, "ab"},
+      {"code page letters", "\u00E9\u20AC", 1, true, "a\xE9\x80" "b"},
+  };
+  const auto paste = [](QWidget* box, const QString& text) {
+    QToolTip::hideText();
+    box->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString character = QString::fromUtf8(c.character);
+    const QString word = LeftOutMessage(character);
+    if (c.inName >= 0) {
+      inputBox.Edit->clear();
+      const QString said = paste(inputBox.Edit, "a" + character + "b");
+      EXPECT_EQ(inputBox.Edit->text(), c.inName ? "a" + character + "b" : QString("ab"));
+      EXPECT_EQ(said == word, !c.inName);
+    }
+    sheetWindow.RichEditURL1->clear();
+    const QString said = paste(sheetWindow.RichEditURL1, "a" + character + "b");
+    EXPECT_EQ(sheetWindow.RichEditURL1->PlainUnicode(),
+              c.inDescription ? "a" + QString(character).replace("\n", "\r\n") + "b" : QString("ab"));
+    EXPECT_EQ(said == word, !c.inDescription);
+    sheetWindow.UpdateItem(true);
+    const std::string file = Project.SheetPool->SaveBytes();
+    EXPECT_NE(file.find("\xFF" + c.stored + "\r\n"), std::string::npos);
+    EXPECT_EQ(sheet->Data.Description, DecodeTextView(c.stored));
+  }
+  QToolTip::hideText();
   EXPECT_TRUE(Script.Shown.empty());
 }

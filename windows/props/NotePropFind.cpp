@@ -3,14 +3,53 @@
 #include "NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
 #include "platform/qt/QtConvert.h"
+#include "search/SearchPattern.h"
 #include "windows/search/Search.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace qel {
+namespace {
+
+// The document's characters, each at its position (a paragraph's end is U+2029).
+std::u16string DocumentText(const QTextDocument& document) {
+  std::u16string text;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    text += block.text().toStdU16String();
+    text += u'\u2029';
+  }
+  return text;
+}
+
+bool IsWordCharacter(char16_t c) { return c == u'_' || QChar(c).isLetterOrNumber() || QChar(c).isMark(); }
+
+// The next match at or after `from` as the search compares texts, a whole word when asked;
+// a null cursor when there is none.
+QTextCursor FindInDocument(QTextDocument& document, const QString& pattern, int from, bool caseSensitive,
+                           bool wholeWord) {
+  const std::u16string text = DocumentText(document);
+  const std::u16string wanted = pattern.toStdU16String();
+  for (size_t at = static_cast<size_t>(std::max(from, 0)); at < text.size();) {
+    const std::optional<TTextMatch> match = FindInText(text, wanted, at, caseSensitive);
+    if (!match) break;
+    const bool whole = (match->Start == 0 || !IsWordCharacter(text[match->Start - 1])) &&
+                       (match->End >= text.size() || !IsWordCharacter(text[match->End]));
+    if (!wholeWord || whole) {
+      QTextCursor found(&document);
+      found.setPosition(static_cast<int>(match->Start));
+      found.setPosition(static_cast<int>(match->End), QTextCursor::KeepAnchor);
+      return found;
+    }
+    at = match->Start + 1;
+  }
+  return {};
+}
+
+} // namespace
 
 void TNotePrp::bnREURLReplaceClick() {
   if (CloseIfGone()) return;
@@ -21,13 +60,14 @@ void TNotePrp::bnREURLReplaceClick() {
 
 void TNotePrp::ReplaceDialog1Find() {
   if (CloseIfGone()) return;
-  QTextDocument::FindFlags flags;
-  if (ReplaceDialog1->WholeWord->isChecked()) flags |= QTextDocument::FindWholeWords;
-  if (ReplaceDialog1->MatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
   QString text = ReplaceDialog1->FindText->text();
   if (text.isEmpty() && frmSearch) text = frmSearch->LastSearchText;
-  const QTextCursor found =
-      text.isEmpty() ? QTextCursor() : RichEditURL1->document()->find(text, LastFoundPos + 1, flags);
+  // Compared as the search compares: a letter with its accent finds one written with a
+  // combining accent, "istanbul" finds "İSTANBUL".
+  const QTextCursor found = text.isEmpty() ? QTextCursor()
+                                           : FindInDocument(*RichEditURL1->document(), text, LastFoundPos + 1,
+                                                            ReplaceDialog1->MatchCase->isChecked(),
+                                                            ReplaceDialog1->WholeWord->isChecked());
   if (found.isNull()) {
     QTextCursor cursor = RichEditURL1->textCursor();
     cursor.clearSelection();
@@ -54,9 +94,11 @@ void TNotePrp::ReplaceDialog1Replace(bool All) {
   const QString replacement = ReplaceDialog1->ReplaceText->text();
   if (!All) {
     QTextCursor cursor = RichEditURL1->textCursor();
-    const Qt::CaseSensitivity sensitivity =
-        ReplaceDialog1->MatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (cursor.hasSelection() && cursor.selectedText().compare(find, sensitivity) == 0) cursor.insertText(replacement);
+    if (!cursor.hasSelection()) return;
+    const std::u16string selected = cursor.selectedText().toStdU16String();
+    const std::optional<TTextMatch> match =
+        FindInText(selected, find.toStdU16String(), 0, ReplaceDialog1->MatchCase->isChecked());
+    if (match && match->Start == 0 && match->End == selected.size()) cursor.insertText(replacement);
     return;
   }
   // Every match of the text, from its top; the next search starts behind the inserted text.

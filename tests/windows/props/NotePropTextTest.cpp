@@ -93,6 +93,31 @@ TEST_F(NoteText, ReplaceHonoursMatchCaseAndReplaceAllStartsAtTheTop) {
   EXPECT_EQ(Window.RichEditURL1->toPlainText(), "x x x");
 }
 
+// Fault: Find used a plain comparison: the search listed "Flight to İSTANBUL" for "istanbul"
+// and a decomposed "café" for "café", and Find Next selected nothing there.
+TEST_F(NoteText, FindAndReplaceCompareAsTheSearchDoes) {
+  Window.RichEditURL1->setPlainText(QString::fromUtf8("Flight to \u0130STANBUL, cafe\u0301s, caf\u00E9"));
+  Find("istanbul");
+  EXPECT_EQ(Selected(), QString::fromUtf8("\u0130STANBUL"));
+  Find(QString::fromUtf8("caf\u00E9"), false, true);
+  EXPECT_EQ(Selected(), QString::fromUtf8("cafe\u0301"));
+  Window.ReplaceDialog1Find();
+  EXPECT_EQ(Selected(), QString::fromUtf8("caf\u00E9"));
+  EXPECT_EQ(Window.LastFoundPos, 28);
+  Window.LastFoundPos = -1;
+  Find(QString::fromUtf8("CAF\u00C9"), true); // the decomposed one stands in "cafés": no whole word
+  EXPECT_EQ(Selected(), QString::fromUtf8("caf\u00E9"));
+  // A single replace takes the selection when it compares equal.
+  Window.ReplaceDialog1->ReplaceText->setText("Rome");
+  Window.LastFoundPos = -1;
+  Find("istanbul");
+  Window.ReplaceDialog1Replace(false);
+  Window.ReplaceDialog1->FindText->setText(QString::fromUtf8("caf\u00E9"));
+  Window.ReplaceDialog1->ReplaceText->setText("tea");
+  Window.ReplaceDialog1Replace(true);
+  EXPECT_EQ(Window.RichEditURL1->toPlainText(), "Flight to Rome, teas, tea");
+}
+
 // Fault: replace all with no find text replaced the search window's last search text.
 TEST_F(NoteText, ReplaceAllWithoutFindTextDoesNothing) {
   TfrmSearch search(nullptr);

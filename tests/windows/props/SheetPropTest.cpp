@@ -170,6 +170,42 @@ TEST_F(SheetProp, TheDescriptionIsPlainTextAlsoWhenItLooksLikeRichText) {
   EXPECT_EQ(Window.RichEditURL1->toPlainText(), "{\\rtf1 not rich} but plain");
 }
 
+// Fault: a description with a no-break space or a line feed without CR never read back equal:
+// each change notice reloaded the box, its caret and selection lost; a font chosen over a
+// selection marked it edited, so its older copy was stored over a newer edit made elsewhere;
+// and adding a word stored every no-break space as a plain space.
+TEST_F(SheetProp, OnlyARealEditMarksTheDescription) {
+  Sheet->SetDescription("Line one\nTTC\xA0" "10\r\nend");
+  Show();
+  QTextCursor selection = Window.RichEditURL1->textCursor();
+  selection.setPosition(2);
+  selection.setPosition(7, QTextCursor::KeepAnchor);
+  Window.RichEditURL1->setTextCursor(selection);
+  const int revision = Window.RichEditURL1->document()->revision();
+  Sheet->SetColor(clRed); // a notice about another field
+  Window.UpdateItem(false);
+  EXPECT_EQ(Window.RichEditURL1->document()->revision(), revision);
+  EXPECT_EQ(Window.RichEditURL1->textCursor().anchor(), 2);
+  EXPECT_EQ(Window.RichEditURL1->textCursor().position(), 7);
+  // A font over the selection: the text is what it was.
+  ASSERT_GE(Window.FontName1->count(), 2);
+  Window.FontName1->setCurrentIndex(1);
+  Window.FontName1Change();
+  EXPECT_NE(Window.RichEditURL1->document()->revision(), revision);
+  Sheet->SetDescription("Newer");
+  Window.UpdateItem(true);
+  EXPECT_EQ(Sheet->Data.Description, "Newer");
+  Window.UpdateItem(false);
+  EXPECT_EQ(Window.RichEditURL1->toPlainText(), "Newer");
+  // A real edit is stored, its no-break space and line breaks as they were.
+  Sheet->SetDescription("TTC\xA0" "10\nx");
+  Window.UpdateItem(false);
+  Window.RichEditURL1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(Window.RichEditURL1, " TTC");
+  Window.UpdateItem(true);
+  EXPECT_EQ(Sheet->Data.Description, "TTC\xA0" "10\r\nx TTC");
+}
+
 // Fault: a single click on the sheet's colour did nothing.
 TEST_F(SheetProp, ASingleClickOnTheColourPicksAndStoresIt) {
   Show();

@@ -151,6 +151,53 @@ TEST_F(RichEditURL, FilesLoadByTheirContentAndSaveByTheirName) {
   EXPECT_EQ(Edit.toPlainText(), "one\ntw\u00f6");
 }
 
+// Fault: every text file was read as Windows-1252 (a UTF-8 "Москва" showed as "ÐœÐ¾ÑÐºÐ²Ð°")
+// and written so, letters it lacks as "?".
+TEST_F(RichEditURL, TextFilesReadAsUtf8WhenTheyAreAndSaveWhatReadsBackAsWritten) {
+  const std::string file = Temp.filePath("t.txt").toStdString();
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* shown; // UTF-8
+  } reads[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBFMoskva \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 caf\xC3\xA9",
+       "Moskva \u041C\u043E\u0441\u043A\u0432\u0430 caf\u00E9"},
+      {"UTF-8 without it", "\xD0\x9C\xD0\xBE\r\ncaf\xC3\xA9 \xF0\x9F\x98\x80", "\u041C\u043E\ncaf\u00E9 \U0001F600"},
+      {"Windows-1252", "caf\xE9 \x80 na\xEFve", "caf\u00E9 \u20AC na\u00EFve"},
+      {"invalid UTF-8", "\xC3\x28 \xC0\xAF \xED\xA0\x80", "\u00C3( \u00C0\u00AF \u00ED\u00A0\u20AC"},
+      {"a lone UTF-8 sequence cut short", "ok \xE2\x82", "ok \u00E2\u201A"},
+      {"ASCII", "plain\r\ntext", "plain\ntext"},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.name);
+    WriteFileBytes(file, r.bytes);
+    Edit.LoadFromFile(file);
+    EXPECT_EQ(Edit.PlainUnicode(), QString::fromUtf8(r.shown).replace("\n", "\r\n"));
+  }
+  const struct {
+    const char* name;
+    const char* text; // UTF-8
+    std::string bytes;
+  } saves[] = {
+      {"Cyrillic", "Moskva \u041C\u043E\u0441\u043A\u0432\u0430 caf\u00E9",
+       "\xEF\xBB\xBFMoskva \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 caf\xC3\xA9"},
+      {"every letter in the code page", "caf\u00E9 \u20AC\nline", "caf\xE9 \x80\r\nline"},
+      {"code page bytes that read as UTF-8", "\u00C3\u00A9", "\xEF\xBB\xBF\xC3\x83\xC2\xA9"},
+      {"no-break space", "1\u00A0000", "1\xA0" "000"},
+      {"emoji", "\U0001F600", "\xEF\xBB\xBF\xF0\x9F\x98\x80"},
+      {"ASCII", "plain", "plain"},
+  };
+  for (const auto& w : saves) {
+    SCOPED_TRACE(w.name);
+    Edit.SetPlainText(QString::fromUtf8(w.text));
+    Edit.SaveToFile(file);
+    EXPECT_EQ(ReadFileBytes(file), w.bytes);
+    Edit.clear();
+    Edit.LoadFromFile(file);
+    EXPECT_EQ(Edit.PlainUnicode(), QString::fromUtf8(w.text).replace("\n", "\r\n"));
+  }
+}
+
 // The pictures of a stored text, read back: each picture's image.
 std::vector<QImage> StoredPictures(const std::string& rtf) {
   QTextDocument read;
