@@ -283,7 +283,7 @@ bool TNotePrp::TargetEvent(int place, QEvent* event) {
   return true;
 }
 
-// The colour picked is stored with the next store, whatever page is shown then.
+// The colour picked is stored at once: the note shows the colour the dialog's OK chose.
 void TNotePrp::PN_NoteColorClick() {
   if (CloseIfGone()) return;
   TColor color = ColorDialogColor;
@@ -291,6 +291,7 @@ void TNotePrp::PN_NoteColorClick() {
   ColorDialogColor = color;
   PN_NoteColor->SetColor(color);
   MarkEdited(PN_NoteColor);
+  UpdateItem(true);
 }
 
 void TNotePrp::PN_NoteColorDblClick() {

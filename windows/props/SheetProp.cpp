@@ -145,6 +145,8 @@ QGroupBox* TSheetPrp::CreateSheetBox() {
   SP_GridSize->setRange(10, 50);
   SP_GridSize->setValue(10);
   SP_GridSize->setToolTip("Gridsize on Sheet");
+  // A read-only box: only its up-down sets the spacing.
+  if (auto* box = SP_GridSize->findChild<QLineEdit*>()) box->setReadOnly(true);
   SP_GridSize->installEventFilter(this);
   for (QWidget* child : SP_GridSize->findChildren<QWidget*>()) child->installEventFilter(this);
   const std::pair<const char*, QWidget*> fields[] = {
@@ -153,7 +155,6 @@ QGroupBox* TSheetPrp::CreateSheetBox() {
     open->addWidget(new QLabel(label, GroupBox1));
     open->addWidget(field);
   }
-  connect(PN_SheetColor, &TColorPanel::Clicked, this, &TSheetPrp::PN_SheetColorDblClick);
   connect(PN_SheetColor, &TColorPanel::DoubleClicked, this, &TSheetPrp::PN_SheetColorDblClick);
   connect(ED_SheetWidth, &QLineEdit::editingFinished, this, &TSheetPrp::ED_SheetWidthExit);
   WatchEdits(SP_GridSize, &QSpinBox::valueChanged);

@@ -39,7 +39,7 @@ public:
   bool ItemGone() const override;
 
   // ---- handlers
-  // Also a single click: the colour dialog, then the window is stored.
+  // The colour dialog, then the window is stored.
   void PN_SheetColorDblClick();
   void ED_SheetWidthExit() { StoreUnlessClosing(); }
   void ED_SheetHeightExit() { StoreUnlessClosing(); }
@@ -79,7 +79,7 @@ public:
   TColorPanel* PN_SheetColor;
   QLineEdit* ED_SheetWidth;
   QLineEdit* ED_SheetHeight;
-  QSpinBox* SP_GridSize = nullptr; // shows the grid spacing (10 to 50)
+  QSpinBox* SP_GridSize = nullptr; // shows the grid spacing (10 to 50); its box is read-only
   QSplitter* Splitter1;
   TRichEditURL* RichEditURL1 = nullptr; // the description
   QStatusBar* SB_Contents;

@@ -92,7 +92,7 @@ const TField kFields[] = {
     {"note text", TKind::Note, false, [](TPoolItem* i) { return RtfToPlainText(NoteOf(i)->Data.Text); },
      [](TPropertyFrm* w) { return Text(AsNote(w)->RichEditURL1); }, Appended,
      [](TPropertyFrm* w, const std::string& v, TScriptedDialogs&) { Type(AsNote(w)->RichEditURL1, v); }},
-    {"note colour", TKind::Note, false, [](TPoolItem* i) { return std::to_string(NoteOf(i)->Data.Color); },
+    {"note colour", TKind::Note, true, [](TPoolItem* i) { return std::to_string(NoteOf(i)->Data.Color); },
      [](TPropertyFrm* w) { return std::to_string(AsNote(w)->PN_NoteColor->Color()); }, NewColor,
      [](TPropertyFrm* w, const std::string& v, TScriptedDialogs& s) {
        s.AnswerColor(true, std::stoi(v));
@@ -116,8 +116,8 @@ const TField kFields[] = {
     {"sheet grid", TKind::Sheet, false, [](TPoolItem* i) { return std::to_string(SheetOf(i)->Data.GridSize); },
      [](TPropertyFrm* w) { return std::to_string(AsSheet(w)->SP_GridSize->value()); }, Plus,
      [](TPropertyFrm* w, const std::string& v, TScriptedDialogs&) {
-       AsSheet(w)->SP_GridSize->selectAll();
-       QTest::keyClicks(AsSheet(w)->SP_GridSize, ToQString(v));
+       QSpinBox* grid = AsSheet(w)->SP_GridSize;
+       for (int steps = std::stoi(v) - grid->value(); steps > 0; --steps) QTest::keyClick(grid, Qt::Key_Up);
      }},
     {"sheet description", TKind::Sheet, false, [](TPoolItem* i) { return SheetOf(i)->Data.Description; },
      [](TPropertyFrm* w) { return Text(AsSheet(w)->RichEditURL1); }, Appended,

@@ -122,13 +122,14 @@ TEST_F(NoteProp, EachPageStoresWhatItShows) {
   EXPECT_EQ(Note->Data.Color, clBlue);
 }
 
-// Fault: a colour picked with a single click was lost when the page was left.
-TEST_F(NoteProp, AColourPickedWithASingleClickIsStoredWhenThePageIsLeft) {
+// Fault: a colour picked with a single click was lost when the page was left; then it was
+// stored only when the page changed, the note staying in its old colour meanwhile.
+TEST_F(NoteProp, AColourPickedWithASingleClickIsStoredAtOK) {
   Show(Note);
   Window.PC_Note->setCurrentWidget(Window.TS_NoteProp);
   Script.AnswerColor(true, clRed);
   Window.PN_NoteColorClick();
-  EXPECT_EQ(Note->Data.Color, clYellow);
+  EXPECT_EQ(Note->Data.Color, clRed);
   Window.PC_Note->setCurrentWidget(Window.TS_Memo);
   EXPECT_EQ(Note->Data.Color, clRed);
   // Cancelling the dialog picks nothing.

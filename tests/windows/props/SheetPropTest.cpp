@@ -206,12 +206,22 @@ TEST_F(SheetProp, OnlyARealEditMarksTheDescription) {
   EXPECT_EQ(Sheet->Data.Description, "TTC\xA0" "10\r\nx TTC");
 }
 
-// Fault: a single click on the sheet's colour did nothing.
-TEST_F(SheetProp, ASingleClickOnTheColourPicksAndStoresIt) {
+// A double click on the sheet's colour picks and stores it; a single click opens nothing. The
+// grid spacing is set with its up-down only.
+TEST_F(SheetProp, ADoubleClickOnTheColourPicksItAndTheGridBoxTakesNoTyping) {
   Show();
-  Script.AnswerColor(true, clRed);
   QTest::mouseClick(Window.PN_SheetColor, Qt::LeftButton);
+  EXPECT_TRUE(Script.Shown.empty());
+  Script.AnswerColor(true, clRed);
+  QTest::mouseDClick(Window.PN_SheetColor, Qt::LeftButton);
   EXPECT_EQ(Sheet->Data.Color, clRed);
+  Window.SP_GridSize->setFocus();
+  Window.SP_GridSize->selectAll();
+  QTest::keyClicks(Window.SP_GridSize, "25");
+  EXPECT_EQ(Window.SP_GridSize->value(), 10);
+  QTest::keyClick(Window.SP_GridSize, Qt::Key_Up);
+  EXPECT_EQ(Window.SP_GridSize->value(), 11);
+  EXPECT_EQ(Window.SP_GridSize->text(), "11");
 }
 
 // Ctrl+L in the description loads a file into it; the control's other keys format it.
