@@ -57,7 +57,12 @@ TEST(DialogsAbove, EveryBoxAndDialogStandsAboveTheStayOnTopWindows) {
       {"input box",
        [] {
          std::string value;
-         Dialogs().InputQuery("Enter URL", "URL ", value);
+         Dialogs().InputQuery("New sheet name?", "Name of the sheet:", value);
+       }},
+      {"address box",
+       [] {
+         QString value;
+         Dialogs().InputText("Enter URL", "URL ", value);
        }},
       {"open dialog",
        [] {

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
@@ -159,4 +160,25 @@ TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
   }
   QToolTip::hideText();
   EXPECT_TRUE(Script.Shown.empty());
+}
+
+// An address is stored as it opens, not as the data files would take it: its box keeps every
+// letter typed.
+TEST_F(StorableTextBoxes, TheAddressBoxKeepsEveryLetterTyped) {
+  IDialogProvider* script = SetDialogProvider(nullptr);
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = dynamic_cast<TInputBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    box->Edit->insert(QString::fromUtf8("https://ru.wikipedia.org/wiki/\u041C\u043E\u0441\u043A\u0432\u0430"));
+    box->accept();
+  });
+  poll.start();
+  QString address;
+  const bool taken = Dialogs().InputText("Enter URL", "URL ", address);
+  SetDialogProvider(script);
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(address, QString::fromUtf8("https://ru.wikipedia.org/wiki/\u041C\u043E\u0441\u043A\u0432\u0430"));
 }
