@@ -482,7 +482,10 @@ QString EncodedURL(const QString& URL) {
   if (ascii) return URL;
   // A "www." address is read as one with a host; it stays without its scheme.
   const bool www = URL.startsWith("www.", Qt::CaseInsensitive);
-  const QString encoded = QString::fromLatin1(QUrl(www ? "http://" + URL : URL).toEncoded());
+  const QUrl url(www ? "http://" + URL : URL);
+  // What no address can be still keeps every letter, each percent-encoded.
+  if (!url.isValid()) return QString::fromLatin1(QUrl::toPercentEncoding(URL, ":/?#[]@!$&'()*+,;=%"));
+  const QString encoded = QString::fromLatin1(url.toEncoded());
   return www && encoded.startsWith("http://") ? encoded.mid(7) : encoded;
 }
 
