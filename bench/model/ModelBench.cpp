@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -218,7 +219,8 @@ void BM_Import(benchmark::State& state) {
   cpu.Report();
 }
 
-void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
+// Every tenth note deleted, from the start (the floor) or from the end.
+void DeleteTenthOfTheNotes(benchmark::State& state, bool fromTheEnd) {
   std::string file = ProjectFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
@@ -226,6 +228,7 @@ void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
     c->Load(file);
     std::vector<TNoteItem*> victims;
     for (int i = 0; i < c->NoteCount(); i += 10) victims.push_back(c->GetNote(i));
+    if (fromTheEnd) std::reverse(victims.begin(), victims.end());
     state.ResumeTiming();
     for (TNoteItem* note : victims) note->Delete();
     state.PauseTiming();
@@ -233,6 +236,9 @@ void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_DeleteTenthOfTheNotes(benchmark::State& state) { DeleteTenthOfTheNotes(state, false); }
+void BM_DeleteTenthOfTheNotesFromTheEnd(benchmark::State& state) { DeleteTenthOfTheNotes(state, true); }
 
 // Ten saves in a row of one project in a fresh process: the resident memory after each stays
 // near the one after the first (a save's memory comes back).
@@ -271,6 +277,7 @@ BENCHMARK(BM_Save) QEL_THREADED_SIZES;
 BENCHMARK(BM_RawWrite) QEL_SIZES;
 BENCHMARK(BM_Import) QEL_THREADED_SIZES;
 BENCHMARK(BM_DeleteTenthOfTheNotes) QEL_SIZES;
+BENCHMARK(BM_DeleteTenthOfTheNotesFromTheEnd) QEL_SIZES;
 
 // Keeps each run's time per iteration to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -307,6 +314,8 @@ int main(int argc, char** argv) {
                 load->second / views->second, load->second / strings->second);
   }
   for (int n : {1000, 10000, 100000}) PrintRatio(reporter, "BM_Save", "BM_RawWrite", "/" + std::to_string(n));
+  for (int n : {1000, 10000, 100000})
+    PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/" + std::to_string(n));
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/100000/iterations:5/manual_time");
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplitMapped", "/100000/iterations:5/manual_time");
   benchmark::Shutdown();
