@@ -197,21 +197,31 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Writes and flushes a file; a new one gets the mode (as the process's mask allows). An
-// existing one is emptied first, or, when the file must be new, raises EEXIST (a link too).
-void WriteNewFile(const std::string& name, std::string_view bytes, bool mustBeNew,
-                  const std::function<void(int)>& prepare = {}) {
+// Writes and flushes a file, its bytes handed by fill a chunk at a time; a new one gets the
+// mode (as the process's mask allows). An existing one is emptied first, or, when the file
+// must be new, raises EEXIST (a link too).
+void WriteNewFileChunks(const std::string& name, const std::function<void(const TFileReplacement::TChunkWriter&)>& fill,
+                        bool mustBeNew, const std::function<void(int)>& prepare = {}) {
   const int how = mustBeNew ? O_CREAT | O_EXCL | O_NOFOLLOW : O_CREAT | O_TRUNC;
   Fd fd(::open(ToNativePath(name).c_str(), O_WRONLY | how | O_CLOEXEC, 0666));
   if (fd.Get() < 0) RaiseInOutError(errno);
   if (prepare) prepare(fd.Get());
   if (Faulted("write", name)) {
-    WriteAll(fd.Get(), bytes.substr(0, bytes.size() / 2));
+    // Half of the first chunk written, as a failing disk may leave it.
+    fill([&fd](std::string_view chunk) {
+      WriteAll(fd.Get(), chunk.substr(0, chunk.size() / 2));
+      RaiseInOutError(EIO);
+    });
     RaiseInOutError(EIO);
   }
-  WriteAll(fd.Get(), bytes);
+  fill([&fd](std::string_view chunk) { WriteAll(fd.Get(), chunk); });
   if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
   if (::close(fd.Release()) != 0) RaiseInOutError(errno);
+}
+
+void WriteNewFile(const std::string& name, std::string_view bytes, bool mustBeNew,
+                  const std::function<void(int)>& prepare = {}) {
+  WriteNewFileChunks(name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mustBeNew, prepare);
 }
 
 // Where a name that is a symbolic link points, made absolute; the name itself otherwise.
@@ -314,6 +324,10 @@ TFileReplacement::TFileReplacement(const std::string& name) : FTarget(FollowLink
 }
 
 void TFileReplacement::Write(std::string_view bytes) {
+  WriteChunks([bytes](const TChunkWriter& write) { write(bytes); });
+}
+
+void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& write)>& fill) {
   const auto keepOwnerAndMode = [this](int fd) {
     FMade = true;
     if (!FExists) return;
@@ -322,17 +336,17 @@ void TFileReplacement::Write(std::string_view bytes) {
     if (::fchmod(fd, FMode) != 0) RaiseInOutError(errno);
   };
   try {
-    WriteNewFile(FTemp, bytes, true, keepOwnerAndMode);
+    WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
     return;
   } catch (const EInOutError& e) {
-    if (e.ErrorCode != EEXIST) throw;
+    if (e.ErrorCode != EEXIST || FMade) throw;
   }
   // A plain file is what a write that stopped left; anything else is not ours to replace.
   if (EntryKind(FTemp) != TEntryKind::File)
     throw EInOutError(EEXIST, "Something that is not a file QEL wrote stands where a save writes its temporary "
                               "file. Please remove it: " + FTemp);
   if (!DeleteFile(FTemp)) RaiseInOutError(errno);
-  WriteNewFile(FTemp, bytes, true, keepOwnerAndMode);
+  WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
 }
 
 void ReplaceFileBytes(const std::string& name, std::string_view bytes) {

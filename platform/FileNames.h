@@ -91,6 +91,9 @@ public:
   const std::string& Target() const { return FTarget; }
   const std::string& Temp() const { return FTemp; }
   void Write(std::string_view bytes);
+  // Writes as Write does the bytes that fill hands to its write function, a chunk a call.
+  using TChunkWriter = std::function<void(std::string_view chunk)>;
+  void WriteChunks(const std::function<void(const TChunkWriter& write)>& fill);
   void Commit() const { RenameFile(FTemp, FTarget); }
   // Removes the temporary when this replacement made it.
   void Discard() const {

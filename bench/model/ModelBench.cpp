@@ -130,9 +130,67 @@ int RunSaves(const std::string& file) {
   std::_Exit(0);
 }
 
+// The peak resident memory of this process in MB since it was last reset.
+double PeakResidentMB() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  double kb = 0;
+  char line[256];
+  while (status && std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+  if (status) std::fclose(status);
+  return kb / 1024.0;
+}
+
+// Makes the peak resident memory the present one.
+void ResetPeakResident() {
+  if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
+}
+
+// A child run that loads the project, then saves it (or writes the same bytes, already in
+// memory, as a raw write does) twice; prints the second write's peak growth of the resident
+// memory in MB, and its time.
+int RunSavePeak(const std::string& file, bool raw) {
+  auto* c = new TContainer; // left to the end of the process, as the program keeps it
+  c->Load(file);
+  std::vector<std::pair<std::string, std::string>> files; // name, bytes
+  if (raw)
+    for (const char* suffix : kSuffixes)
+      files.emplace_back(TContainer::DataFileName(ExtractFilePath(file) + "raw-peak.qel", suffix),
+                         ReadFileBytes(TContainer::DataFileName(file, suffix)));
+  const std::string out = ExtractFilePath(file) + "saved-peak.qel";
+  double growth = 0, seconds = 0;
+  for (int round = 0; round < 2; ++round) {
+    ResetPeakResident();
+    const double before = ResidentMB();
+    const auto start = std::chrono::steady_clock::now();
+    if (raw) {
+      for (auto& [name, bytes] : files) WriteFileBytes(name + ".saving", bytes);
+      for (auto& [name, bytes] : files) RenameFile(name + ".saving", name);
+    } else {
+      c->SaveDataFiles(out);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    growth = PeakResidentMB() - before;
+  }
+  std::printf("%.9f %.1f\n", seconds, growth);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// The six data files' bytes in MB.
+double FilesMB(const std::string& file) {
+  double bytes = 0;
+  for (const char* suffix : kSuffixes) bytes += double(std::filesystem::file_size(TContainer::DataFileName(file, suffix)));
+  return bytes / (1024.0 * 1024.0);
+}
+
 // What a child run does: one load or one read-and-split, timed inside the child.
 int RunChild(const std::string& what, const std::string& file) {
   if (what == "saves") return RunSaves(file);
+  if (what == "save-peak" || what == "raw-write-peak") return RunSavePeak(file, what == "raw-write-peak");
   auto start = std::chrono::steady_clock::now();
   if (what == "load") {
     auto* c = new TContainer; // left to the end of the process, as the program keeps it
@@ -144,7 +202,7 @@ int RunChild(const std::string& what, const std::string& file) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.9f %ld %ld\n", seconds, usage.ru_minflt, usage.ru_maxrss);
+  std::printf("%.9f %ld %ld %.1f\n", seconds, usage.ru_minflt, usage.ru_maxrss, ResidentMB());
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -153,12 +211,12 @@ int RunChild(const std::string& what, const std::string& file) {
 void FreshProcess(benchmark::State& state, const char* what) {
   std::string file = ProjectFile(static_cast<int>(state.range(0)));
   std::string command = "'" + gSelf + "' --child=" + what + " '" + file + "'";
-  double faults = 0, rss = 0;
+  double faults = 0, rss = 0, after = 0;
   for (auto _ : state) {
     FILE* child = popen(command.c_str(), "r");
     double seconds = 0;
     long minor = 0, maxrss = 0;
-    if (!child || std::fscanf(child, "%lf %ld %ld", &seconds, &minor, &maxrss) != 3) {
+    if (!child || std::fscanf(child, "%lf %ld %ld %lf", &seconds, &minor, &maxrss, &after) != 4) {
       if (child) pclose(child);
       state.SkipWithError("the child run failed");
       return;
@@ -170,7 +228,33 @@ void FreshProcess(benchmark::State& state, const char* what) {
   }
   state.counters["page faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
   state.counters["peak RSS MB"] = rss;
+  // What stays resident at the end of the run, against the files' bytes.
+  state.counters["RSS / files"] = after / FilesMB(file);
 }
+
+// A save's (or a raw write's) peak growth of the resident memory against the files' bytes,
+// in a fresh process; the iteration's time is the save's.
+void FreshSavePeak(benchmark::State& state, const char* what) {
+  std::string file = ProjectFile(static_cast<int>(state.range(0)));
+  std::string command = "'" + gSelf + "' --child=" + what + " '" + file + "'";
+  double growth = 0;
+  for (auto _ : state) {
+    FILE* child = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (!child || std::fscanf(child, "%lf %lf", &seconds, &growth) != 2) {
+      if (child) pclose(child);
+      state.SkipWithError("the child run failed");
+      return;
+    }
+    pclose(child);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["peak growth MB"] = growth;
+  state.counters["growth / files"] = growth / FilesMB(file);
+}
+
+void BM_FreshSavePeak(benchmark::State& state) { FreshSavePeak(state, "save-peak"); }
+void BM_FreshRawWritePeak(benchmark::State& state) { FreshSavePeak(state, "raw-write-peak"); }
 
 void BM_FreshLoad(benchmark::State& state) { FreshProcess(state, "load"); }
 void BM_FreshReadAndSplit(benchmark::State& state) { FreshProcess(state, "split"); }
@@ -274,6 +358,8 @@ BENCHMARK(BM_FreshReadAndSplit)->Arg(100000)->UseManualTime()->Iterations(5)->Un
 BENCHMARK(BM_FreshReadAndSplitMapped)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshLoad)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save) QEL_THREADED_SIZES;
+BENCHMARK(BM_FreshSavePeak)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRawWritePeak)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite) QEL_SIZES;
 BENCHMARK(BM_Import) QEL_THREADED_SIZES;
 BENCHMARK(BM_DeleteTenthOfTheNotes) QEL_SIZES;
