@@ -249,6 +249,41 @@ TEST_F(LoadInParts, LinesDoubledLostOrSwappedAreReportedAsDamage) {
   EXPECT_EQ(LoadError(whole), "no error");
 }
 
+// A save makes the big files in batches on several threads and writes them as they come:
+// after deletions at the start, middle and end, each file holds what one thread making the
+// batches in order makes, and the journal's checksums, summed batch by batch, are those of
+// the files (a save stopped before its renames is completed by the next load).
+TEST_F(LoadInParts, ASaveInBatchesWritesWhatOneThreadWrites) {
+  const std::pair<const char*, TPool*> files[] = {{"_Not", Saved.NotePool.get()}, {"_Pos", Saved.PosPool.get()},
+                                                  {"_Lnk", Saved.LinkPool.get()}, {"_Att", Saved.AttachPool.get()},
+                                                  {"_Sht", Saved.SheetPool.get()}, {"_Rel", Saved.RelationPool.get()}};
+  ASSERT_GT(Saved.NotePool->SaveBatches(), 2u);
+  ASSERT_GT(Saved.PosPool->SaveBatches(), 1u);
+  ASSERT_GT(Saved.LinkPool->SaveBatches(), 1u);
+  for (const double at : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE("deleted at " + std::to_string(at));
+    for (int k = 0; k < 30; ++k) {
+      Saved.GetNote(std::min(Saved.NoteCount() - 1, int(at * Saved.NoteCount())))->Delete();
+      Saved.GetAttachment(std::min(Saved.AttachmentCount() - 1, int(at * Saved.AttachmentCount())))->Delete();
+    }
+    Saved.SaveDataFiles(Root + "p.qel");
+    for (const auto& [suffix, pool] : files) {
+      std::string oneThread;
+      for (size_t k = 0; k < pool->SaveBatches(); ++k) pool->SaveBatch(k, oneThread);
+      ASSERT_TRUE(File(std::string("p") + suffix + ".dat") == oneThread) << suffix;
+    }
+    Saved.GetNote(0)->Delete();
+    FileOperationFault = [](std::string_view op, const std::string&) { return op == "rename"; };
+    EXPECT_THROW(Saved.SaveDataFiles(Root + "p.qel"), EInOutError);
+    FileOperationFault = nullptr;
+    TContainer back;
+    back.Load(Root + "p.qel");
+    EXPECT_NE(back.RecoveryNote.find("It has now been completed"), std::string::npos) << back.RecoveryNote;
+    EXPECT_EQ(back.NoteCount(), Saved.NoteCount());
+    EXPECT_EQ(back.PositionCount(), Saved.PositionCount());
+  }
+}
+
 // Fault: a data file cut by another program while the load read it (mapped) killed the
 // program. Now the load reports the file as changed.
 TEST_F(LoadInParts, AFileCutWhileItIsReadIsALoadError) {
