@@ -3,13 +3,18 @@
 #include "Ansi.h"
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qel {
 namespace {
@@ -251,16 +256,79 @@ std::string ReadFileBytes(const std::string& name) {
   return ReadAll(fd, st);
 }
 
+namespace {
+
+// Reads size bytes from offset on into to; fewer when the file ends before. Raises EInOutError.
+size_t ReadAt(int fd, char* to, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, to + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseInOutError(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// A file this big is read in parts of at least half of it on threads of their own: the copy
+// and the page faults of its new memory are shared out.
+constexpr size_t kReadOnThreadsFrom = size_t(16) << 20;
+constexpr size_t kMostReadThreads = 4;
+
+// Reads the file's size bytes into to; false when it held fewer.
+bool ReadWhole(int fd, char* to, size_t size) {
+  const size_t parts = size < kReadOnThreadsFrom ? 1 : std::min(kMostReadThreads, size / (kReadOnThreadsFrom / 2));
+  std::vector<std::thread> helpers;
+  std::vector<size_t> read(parts, 0);
+  std::vector<std::exception_ptr> errors(parts);
+  const auto part = [&](size_t k) {
+    const size_t begin = size * k / parts, end = size * (k + 1) / parts;
+    try {
+      read[k] = ReadAt(fd, to + begin, end - begin, static_cast<off_t>(begin));
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+    if (read[k] != end - begin && !errors[k]) read[k] = SIZE_MAX; // cut short
+  };
+  for (size_t k = 1; k < parts; ++k) {
+    try {
+      helpers.emplace_back(part, k);
+    } catch (const std::system_error&) {
+      for (size_t rest = k; rest < parts; ++rest) part(rest); // no thread: read here
+      break;
+    }
+  }
+  part(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  return std::find(read.begin(), read.end(), SIZE_MAX) == read.end();
+}
+
+} // namespace
+
 TFileBytes::TFileBytes(const std::string& name) {
   struct stat st;
   Fd fd = OpenForReading(name, st);
   if (Faulted("read", name)) RaiseInOutError(EIO);
-  FBytes = ReadAll(fd, st);
+  bool whole = true;
+  if (S_ISREG(st.st_mode)) {
+    FSize = static_cast<size_t>(st.st_size);
+    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
+    whole = ReadWhole(fd.Get(), FBytes.get(), FSize);
+  } else {
+    const std::string bytes = ReadAll(fd, st);
+    FSize = bytes.size();
+    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
+    std::copy(bytes.begin(), bytes.end(), FBytes.get());
+  }
   // Read, not mapped: a file cut by another program while it is read gives fewer bytes here,
   // where a mapping would kill the program on the first page past the new end.
   struct stat after;
-  if (S_ISREG(st.st_mode) &&
-      (::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size || FBytes.size() != size_t(st.st_size)))
+  if (S_ISREG(st.st_mode) && (!whole || ::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size))
     throw EInOutError(EIO, "The file changed while it was read");
 }
 
