@@ -2,6 +2,8 @@
 // worker threads: the result and the failures are those of reading line by line.
 #include "ModelTestUtil.h"
 
+#include "model/SaveBatches.h"
+#include "model/SaveJournal.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -282,6 +284,40 @@ TEST_F(LoadInParts, ASaveInBatchesWritesWhatOneThreadWrites) {
     EXPECT_EQ(back.NoteCount(), Saved.NoteCount());
     EXPECT_EQ(back.PositionCount(), Saved.PositionCount());
   }
+}
+
+// Batches made on several threads, many more than they may run ahead, come in order, each
+// with its checksum; a batch that fails raises its error in its turn, and the maker stops.
+TEST(BatchMaker, BatchesComeInOrderAndAFailureInItsTurn) {
+  struct TCountingPool : TPool {
+    size_t Batches = 0, FailAt = SIZE_MAX;
+    void LoadBytes(std::string_view, const TImportOffsets*) override {}
+    std::string SaveBytes() const override { return {}; }
+    int32_t ReadIdentifier(const TPoolItem*) const override { return 0; }
+    size_t SaveBatches() const override { return Batches; }
+    void SaveBatch(size_t batch, std::string& out) const override {
+      if (batch == FailAt) throw EInOutError(EIO, "batch " + std::to_string(batch));
+      out += std::string(batch % 7 * 1000, char('a' + batch % 26)) + std::to_string(batch) + "\n";
+    }
+  } first, second;
+  first.Batches = 150;
+  second.Batches = 60;
+  std::vector<std::string> want;
+  for (const TCountingPool* pool : {&first, &second})
+    for (size_t k = 0; k < pool->Batches; ++k) pool->SaveBatch(k, want.emplace_back());
+  {
+    TBatchMaker maker({&first, &second});
+    for (const std::string& bytes : want) {
+      uint32_t crc = 0;
+      ASSERT_EQ(maker.Next(crc), bytes);
+      ASSERT_EQ(crc, TSaveJournal::Checksum(bytes));
+    }
+  }
+  second.FailAt = 40;
+  TBatchMaker maker({&first, &second});
+  uint32_t crc = 0;
+  for (size_t k = 0; k < first.Batches + 40; ++k) ASSERT_EQ(maker.Next(crc), want[k]);
+  EXPECT_THROW(maker.Next(crc), EInOutError);
 }
 
 // Fault: a data file cut by another program while the load read it (mapped) killed the
