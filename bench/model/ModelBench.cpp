@@ -3,7 +3,10 @@
 // also each in a fresh process (this program started again for one run), as a user's load
 // does; there the baseline runs twice: reading the bytes into memory, and through TFileBytes
 // as the load does. Ten saves in a row in a fresh process print the resident memory after each. Save is set against writing the same bytes to six files with the same calls.
-// Prints the ratios.
+// A fresh load also counts its resident memory against the files' bytes; a save's peak growth
+// of resident memory is set against the files' bytes and against a raw write's; deleting every
+// tenth note from the end against the same from the start. QEL_BENCH_1M=1 adds a million
+// notes to the fresh-process runs and the deletions. Prints the ratios.
 #include "GeneratedProject.h"
 #include "ProcessCpu.h"
 #include "model/Container.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -388,6 +392,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strncmp(argv[1], "--child=", 8) == 0) return RunChild(argv[1] + 8, argv[2]);
   gSelf = std::filesystem::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
+  // A million notes where the machine allows (about 2 GB of memory and 0.5 GB of files).
+  const bool million = std::getenv("QEL_BENCH_1M") != nullptr;
+  if (million) {
+    using TRun = void (*)(benchmark::State&);
+    const std::pair<const char*, TRun> fresh[] = {{"BM_FreshReadAndSplit", BM_FreshReadAndSplit},
+                                                  {"BM_FreshLoad", BM_FreshLoad},
+                                                  {"BM_FreshSavePeak", BM_FreshSavePeak},
+                                                  {"BM_FreshRawWritePeak", BM_FreshRawWritePeak}};
+    for (auto [name, run] : fresh)
+      benchmark::RegisterBenchmark(name, run)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotes", BM_DeleteTenthOfTheNotes)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotesFromTheEnd", BM_DeleteTenthOfTheNotesFromTheEnd)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (int n : {1000, 10000, 100000}) {
@@ -403,6 +422,10 @@ int main(int argc, char** argv) {
   for (int n : {1000, 10000, 100000})
     PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/" + std::to_string(n));
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/100000/iterations:5/manual_time");
+  PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/1000000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_FreshSavePeak", "BM_FreshRawWritePeak", "/100000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_FreshSavePeak", "BM_FreshRawWritePeak", "/1000000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/1000000");
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplitMapped", "/100000/iterations:5/manual_time");
   benchmark::Shutdown();
   return 0;
