@@ -3,6 +3,7 @@
 #include "platform/Ansi.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -126,62 +127,53 @@ void TSearchForm::Append(std::string_view in, bool fold, std::string& out) {
   const char* from = in.data();
   const size_t n = in.size();
   const std::array<char16_t, 128>& latin1 = fold ? Latin1Forms().Folded : Latin1Forms().Normal;
-  // By table a character takes as many bytes as it had: room for all, cut to what is used.
+  // By table a character takes as many bytes as it had, so the text's byte i goes to out's
+  // byte base + i: room for all, cut to what is used.
   const size_t base = out.size();
   out.resize(base + n);
-  char* const begin = out.data();
-  char* to = begin + base;
-  // The last character put out by table: where it starts in the text and in out.
-  size_t lastIn = SIZE_MAX, lastOut = 0;
+  char* const to = out.data() + base;
+  constexpr uint64_t kEach = 0x0101010101010101ull;
   size_t i = 0;
   while (i < n) {
-    // The ASCII run from i, eight bytes at a time; capitals get the 0x20 bit of small letters.
-    constexpr uint64_t kEach = 0x0101010101010101ull;
-    size_t ascii = i;
-    for (uint64_t word; ascii + 8 <= n; ascii += 8) {
-      std::memcpy(&word, from + ascii, 8);
-      if (word & (kEach * 0x80)) break;
-    }
-    while (ascii < n && static_cast<unsigned char>(from[ascii]) < 0x80)
-      ++ascii;
-    size_t k = i;
-    for (uint64_t word; k + 8 <= ascii; k += 8, to += 8) {
-      std::memcpy(&word, from + k, 8);
+    if (i + 8 <= n) {
+      // Eight bytes at a time; capitals get the 0x20 bit of small letters. Past a byte of
+      // 0x80 or more the sums carry into the bytes after it, which are written again below.
+      uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      const uint64_t high = word & (kEach * 0x80);
       if (fold) {
         const uint64_t atLeastA = word + kEach * (0x80 - 'A');
         const uint64_t pastZ = word + kEach * (0x80 - 'Z' - 1);
         word |= ((atLeastA ^ pastZ) & (kEach * 0x80)) >> 2;
       }
-      std::memcpy(to, &word, 8);
+      std::memcpy(to + i, &word, 8);
+      if (high == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(std::countr_zero(high)) / 8;
+    } else if (static_cast<unsigned char>(from[i]) < 0x80) {
+      to[i] = fold ? kAsciiFolded[static_cast<unsigned char>(from[i])] : from[i];
+      ++i;
+      continue;
     }
-    for (; k < ascii; ++k)
-      *to++ = fold ? kAsciiFolded[static_cast<unsigned char>(from[k])] : from[k];
-    if (ascii > i) {
-      lastIn = ascii - 1;
-      lastOut = static_cast<size_t>(to - begin) - 1;
-    }
-    i = ascii;
-    if (i == n) break;
     // A letter of Latin-1 (two bytes, lead 0xC2 or 0xC3) by table.
     const unsigned char lead = static_cast<unsigned char>(from[i]);
     if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80) {
       const char16_t form = latin1[((lead & 0x01) << 6) | (static_cast<unsigned char>(from[i + 1]) & 0x3F)];
       if (form != 0) {
-        lastIn = i;
-        lastOut = static_cast<size_t>(to - begin);
-        *to++ = static_cast<char>(0xC0 | form >> 6);
-        *to++ = static_cast<char>(0x80 | (form & 0x3F));
+        to[i] = static_cast<char>(0xC0 | form >> 6);
+        to[i + 1] = static_cast<char>(0x80 | (form & 0x3F));
         i += 2;
         continue;
       }
     }
-    if (lastIn < i)
-      AppendRest(in, lastIn, lastOut, fold, out);
-    else
-      AppendRest(in, i, static_cast<size_t>(to - begin), fold, out);
+    // The rest through the library, from the character before, which a mark may join: an
+    // ASCII byte, or a letter of two bytes put out by table.
+    const size_t back = i == 0 ? 0 : static_cast<unsigned char>(from[i - 1]) < 0x80 ? 1 : 2;
+    AppendRest(in, i - back, base + i - back, fold, out);
     return;
   }
-  out.resize(static_cast<size_t>(to - begin));
 }
 
 // From the text's byte at on, which is put out from out's byte at on, through the library.

@@ -6,6 +6,7 @@
 #include "platform/RtfText.h"
 #include "search/ContainerSearch.h"
 #include "search/SearchExport.h"
+#include "search/SearchPattern.h"
 #include "windows/search/TVEngine.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,22 @@ void BM_MemoSearchAccented(benchmark::State& state) { MemoSearchOver(state, Acce
 void BM_MemoSearchAscii(benchmark::State& state) { MemoSearchOver(state, AsciiProject()); }
 BENCHMARK(BM_MemoSearchAscii)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoSearchAccented)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The search form alone (NFC, folded) of the plain texts of those bodies, on one thread.
+void SearchFormOf(benchmark::State& state, TContainer& project) {
+  std::vector<std::string> plain(kNotes);
+  for (int i = 0; i < kNotes; ++i) RtfToPlainUtf8(project.NotePool->GetAllItem(i)->Data.Text, plain[size_t(i)]);
+  TSearchText text;
+  for (auto _ : state)
+    for (const std::string& body : plain) {
+      text.Reset(body);
+      benchmark::DoNotOptimize(text.Folded().data());
+    }
+}
+void BM_SearchFormAccented(benchmark::State& state) { SearchFormOf(state, AccentedProject()); }
+void BM_SearchFormAscii(benchmark::State& state) { SearchFormOf(state, AsciiProject()); }
+BENCHMARK(BM_SearchFormAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFormAccented)->Unit(benchmark::kMillisecond);
 
 // Two patterns in all six text groups: notes, sheets and attachments.
 void BM_GlobalSearch(benchmark::State& state) {
