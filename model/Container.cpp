@@ -4,6 +4,7 @@
 #include "KeptThreads.h"
 #include "PartRead.h"
 #include "ProjectLock.h"
+#include "SaveBatches.h"
 #include "SaveJournal.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <future>
-#include <malloc.h>
 #include <set>
 #include <system_error>
 
@@ -21,13 +21,6 @@ namespace {
 
 // Smaller files are read on the calling thread: starting threads would cost more.
 constexpr size_t kReadInPartsFrom = 256 * 1024;
-
-// What the save freed at the top of the main heap goes back to the system.
-void ReleaseFreeMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
-}
 
 } // namespace
 
@@ -285,25 +278,31 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
   files.reserve(order.size());
   for (const auto& [pool, suffix] : order) files.emplace_back(FindFileNoCase(DataFileName(projectFile, suffix)));
   if (writeProjectFile) writeProjectFile();
-  // The six files' bytes are made on their own threads while the main thread writes and syncs
-  // them in order. The pools are only read there; their lists close their holes first, here,
-  // so that each look-up costs one step. A failure waits for every thread.
+  // The six files' bytes are made in batches on kept threads, a few batches ahead, while this
+  // thread writes them in order and sums their CRC-32. The pools are only read there; their
+  // lists close their holes first, here, so that each look-up costs one step. A failure
+  // stops and waits for every thread.
   CompactLists();
   bool journaled = false;
   try {
-    std::array<std::future<std::pair<std::string, uint32_t>>, order.size()> bytes;
-    const TWaitForAll<decltype(bytes)> waitForBytes{bytes};
-    for (size_t i = 0; i < order.size(); ++i)
-      bytes[i] = RunOnKeptThread(kSaveFileSlots + i, [pool = order[i].first] {
-        std::string out = pool->SaveBytes();
-        const uint32_t sum = TSaveJournal::Checksum(out);
-        return std::pair(std::move(out), sum);
-      });
     std::vector<TJournalEntry> entries;
-    for (size_t i = 0; i < order.size(); ++i) {
-      const auto [out, sum] = bytes[i].get();
-      files[i].Write(out);
-      entries.push_back({std::string(order[i].second), out.size(), sum});
+    {
+      std::vector<const TPool*> pools;
+      for (const auto& [pool, suffix] : order) pools.push_back(pool);
+      TBatchMaker batches(pools);
+      for (size_t i = 0; i < order.size(); ++i) {
+        TJournalEntry entry{std::string(order[i].second), 0, TSaveJournal::Checksum({})};
+        files[i].WriteChunks([&](const TFileReplacement::TChunkWriter& write) {
+          for (size_t k = 0, n = order[i].first->SaveBatches(); k < n; ++k) {
+            uint32_t crc;
+            const std::string_view bytes = batches.Next(crc);
+            write(bytes);
+            entry.Checksum = TSaveJournal::CombineChecksums(entry.Checksum, crc, bytes.size());
+            entry.Size += bytes.size();
+          }
+        });
+        entries.push_back(std::move(entry));
+      }
     }
     journal.Write(entries);
     journaled = true;
@@ -322,7 +321,6 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
     }
     journal.Recover(); // when this fails too, the journal stays for the next load or save
   }
-  ReleaseFreeMemory();
   return note;
 }
 

@@ -10,7 +10,7 @@
 
 namespace qel {
 
-// The slots of a save: a thread for each of the six data files, then the notes file's parts.
+// The slots of a save's six batch makers, then those of the search's slices of the notes.
 constexpr size_t kSaveFileSlots = 0;
 constexpr size_t kNotePartSlots = 6;
 

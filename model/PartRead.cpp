@@ -92,6 +92,7 @@ void TPartRead::Read(TPart& part) {
   try {
     while (!reader.Eof()) {
       std::unique_ptr<TPoolItem> item(FPool->ReadLineItem(reader.ReadLine()));
+      part.Ids.push_back(FPool->ReadIdentifier(item.get()));
       part.Items.push_back(item.get());
       item.release();
     }
@@ -118,8 +119,11 @@ void TPartRead::Collect() {
   size_t total = 0;
   for (const TPart& part : FParts) total += part.Items.size();
   FItems.reserve(total);
+  std::vector<int32_t> ids;
+  ids.reserve(total);
   for (const TPart& part : FParts) {
     FItems.insert(FItems.end(), part.Items.begin(), part.Items.end());
+    ids.insert(ids.end(), part.Ids.begin(), part.Ids.end());
     if (part.Error) {
       const std::string_view before = FBytes.substr(0, static_cast<size_t>(part.Bytes.data() - FBytes.data()));
       FFailedLine = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + part.ErrorLine;
@@ -129,10 +133,12 @@ void TPartRead::Collect() {
     if (part.Error || part.EndOfFile) break; // a part holding the end-of-file mark ends the file
   }
   // Each line's identifier is its place, as a reading line by line checks it; the items
-  // from the first one that disagrees on are not taken.
+  // from the first one that disagrees on are not taken. (The identifiers lie side by side:
+  // the items, made on other threads, are not visited.)
   for (size_t i = 0; i < FItems.size(); ++i) {
+    if (ids[i] == static_cast<int32_t>(i)) continue;
     try {
-      CheckPlace(FPool->ReadIdentifier(FItems[i]), static_cast<int32_t>(i));
+      CheckPlace(ids[i], static_cast<int32_t>(i));
     } catch (...) {
       FError = std::current_exception();
       FFailedLine = static_cast<int>(i) + 1;

@@ -3,6 +3,7 @@
 // apart from their pool and lists; they are then taken into both in file order, so that the
 // pools and every dependency list end up as a reading line by line leaves them.
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <span>
 #include <string_view>
@@ -42,6 +43,7 @@ private:
   struct TPart {
     std::string_view Bytes;
     std::vector<TPoolItem*> Items; // one a line, in order
+    std::vector<int32_t> Ids;      // their identifiers in the file, read while they are made
     std::exception_ptr Error;      // what stopped the part after its items
     int ErrorLine = 0;             // in the part, from 1
     bool OneRecordALine = true;

@@ -1,14 +1,12 @@
 // The readers and writers of the six data files.
 #include "DataLines.h"
-#include "KeptThreads.h"
 #include "Pools.h"
+#include "SaveBatches.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <future>
-#include <span>
 #include <vector>
 
 namespace qel {
@@ -90,6 +88,24 @@ void ReserveRecords(std::string& out, const TItems& items, size_t perItem, TText
   size_t total = items.size() * perItem;
   for (TPoolItem* item : items) total += text(static_cast<const TItem*>(item)->Data);
   out.reserve(out.size() + total);
+}
+
+// A save writes its big files in batches of these many records, a few batches at a time.
+constexpr size_t kNotesPerBatch = 1024;
+constexpr size_t kRecordsPerBatch = 8192;
+
+size_t BatchCount(int items, size_t perBatch) {
+  return std::max<size_t>(1, (static_cast<size_t>(items) + perBatch - 1) / perBatch);
+}
+
+// The items of a batch, in order (one step each: the save compacted the lists).
+std::vector<TPoolItem*> BatchItems(const TPoolItemList& pool, size_t batch, size_t perBatch) {
+  const size_t count = static_cast<size_t>(pool.AllCount());
+  const size_t begin = std::min(count, batch * perBatch), end = std::min(count, begin + perBatch);
+  std::vector<TPoolItem*> items;
+  items.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) items.push_back(pool.GetAllItem(static_cast<int>(i)));
+  return items;
 }
 
 } // namespace
@@ -242,48 +258,25 @@ void TNotePool::LoadOld(std::string_view bytes, const TImportOffsets* import) {
   }
 }
 
-std::string TNotePool::SaveBytes() const {
-  // Only read here and on the parts' threads (the save compacted the lists before).
-  std::vector<TPoolItem*> items;
-  items.reserve(static_cast<size_t>(AllCount()));
-  for (TPoolItem* item : AllItems()) items.push_back(item);
-  auto part = [this, &items](size_t begin, size_t end) {
-    std::span<TPoolItem* const> notes(items.data() + begin, end - begin);
-    std::string out;
-    ReserveRecords<TNoteItem>(out, notes, 64, [](const TNote& d) {
-      return d.Name.size() + d.ImageFile.size() + d.LogoFile.size() + d.Text.size();
-    });
-    TRecordWriter w(out);
-    int id = static_cast<int>(begin);
-    for (TPoolItem* item : notes) {
-      const auto* note = static_cast<TNoteItem*>(item);
-      const TNote& d = note->Data;
-      TSheetItem* sheet = note->GetAggregatedSheet();
-      w.Int(id++).Plain(d.Name).Plain(d.ImageFile).Plain(d.LogoFile).Int(d.Kind).Int(d.Width).Int(d.Height);
-      w.Int(d.Color).Int(d.Extra1).Int(d.LogoPos).Int(d.ExtraFlag).Int(d.Extra2).Coded(d.Text);
-      w.Int(sheet ? SheetPool->IndexOf(sheet) : -1).EndLine();
-    }
-    return out;
-  };
-  // The notes hold most of a project's bytes: many of them are written in parts on their own
-  // threads, joined in order.
-  constexpr size_t kNotesPerPart = 25000;
-  const size_t parts = std::clamp<size_t>(items.size() / kNotesPerPart, 1, 4);
-  if (parts == 1) return part(0, items.size());
-  // Each part after the first on a thread of its own, the same one at every save.
-  std::vector<std::future<std::string>> later;
-  const TWaitForAll<decltype(later)> waitForParts{later};
-  for (size_t k = 1; k < parts; ++k)
-    later.push_back(RunOnKeptThread(kNotePartSlots + k - 1, [&part, &items, k, parts] {
-      return part(items.size() * k / parts, items.size() * (k + 1) / parts);
-    }));
-  std::string out = part(0, items.size() / parts);
-  std::vector<std::string> rest;
-  size_t total = out.size();
-  for (auto& bytes : later) total += rest.emplace_back(bytes.get()).size();
-  out.reserve(total);
-  for (const std::string& bytes : rest) out += bytes;
-  return out;
+std::string TNotePool::SaveBytes() const { return JoinedBatches(*this); }
+
+size_t TNotePool::SaveBatches() const { return BatchCount(AllCount(), kNotesPerBatch); }
+
+void TNotePool::SaveBatch(size_t batch, std::string& out) const {
+  const std::vector<TPoolItem*> notes = BatchItems(*this, batch, kNotesPerBatch);
+  ReserveRecords<TNoteItem>(out, notes, 64, [](const TNote& d) {
+    return d.Name.size() + d.ImageFile.size() + d.LogoFile.size() + d.Text.size();
+  });
+  TRecordWriter w(out);
+  int id = static_cast<int>(batch * kNotesPerBatch);
+  for (TPoolItem* item : notes) {
+    const auto* note = static_cast<TNoteItem*>(item);
+    const TNote& d = note->Data;
+    TSheetItem* sheet = note->GetAggregatedSheet();
+    w.Int(id++).Plain(d.Name).Plain(d.ImageFile).Plain(d.LogoFile).Int(d.Kind).Int(d.Width).Int(d.Height);
+    w.Int(d.Color).Int(d.Extra1).Int(d.LogoPos).Int(d.ExtraFlag).Int(d.Extra2).Coded(d.Text);
+    w.Int(sheet ? SheetPool->IndexOf(sheet) : -1).EndLine();
+  }
 }
 
 // ---- relation types
@@ -360,17 +353,20 @@ int TPosPool::ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const {
   return int(own.size());
 }
 
-std::string TPosPool::SaveBytes() const {
-  std::string out;
-  ReserveRecords<TPosItem>(out, AllItems(), 40, [](const TPos&) { return size_t(0); });
+std::string TPosPool::SaveBytes() const { return JoinedBatches(*this); }
+
+size_t TPosPool::SaveBatches() const { return BatchCount(AllCount(), kRecordsPerBatch); }
+
+void TPosPool::SaveBatch(size_t batch, std::string& out) const {
+  const std::vector<TPoolItem*> items = BatchItems(*this, batch, kRecordsPerBatch);
+  ReserveRecords<TPosItem>(out, items, 40, [](const TPos&) { return size_t(0); });
   TRecordWriter w(out);
-  int id = 0;
-  for (TPoolItem* item : AllItems()) {
+  int id = static_cast<int>(batch * kRecordsPerBatch);
+  for (TPoolItem* item : items) {
     const auto* pos = static_cast<TPosItem*>(item);
     w.Int(id++).Int(NotePool->IndexOf(pos->GetNote())).Int(SheetPool->IndexOf(pos->GetSheet()));
     w.Int(pos->Data.X).Int(pos->Data.Y).EndLine();
   }
-  return out;
 }
 
 // ---- attachments
@@ -406,20 +402,23 @@ int TAttachPool::ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const
   return 1;
 }
 
-std::string TAttachPool::SaveBytes() const {
-  std::string out;
-  ReserveRecords<TAttachItem>(out, AllItems(), 24, [](const TAttachment& d) {
+std::string TAttachPool::SaveBytes() const { return JoinedBatches(*this); }
+
+size_t TAttachPool::SaveBatches() const { return BatchCount(AllCount(), kRecordsPerBatch); }
+
+void TAttachPool::SaveBatch(size_t batch, std::string& out) const {
+  const std::vector<TPoolItem*> items = BatchItems(*this, batch, kRecordsPerBatch);
+  ReserveRecords<TAttachItem>(out, items, 24, [](const TAttachment& d) {
     return d.Caption.size() + d.Location.size() + d.Text.size();
   });
   TRecordWriter w(out);
-  int id = 0;
-  for (TPoolItem* item : AllItems()) {
+  int id = static_cast<int>(batch * kRecordsPerBatch);
+  for (TPoolItem* item : items) {
     const auto* att = static_cast<TAttachItem*>(item);
     const TAttachment& d = att->Data;
     w.Int(id++).Int(NotePool->IndexOf(att->GetNote())).Plain(d.Caption).Plain(d.Location).Coded(d.Text);
     w.Int(d.Kind).EndLine();
   }
-  return out;
 }
 
 // ---- links
@@ -464,12 +463,16 @@ int TLinkPool::ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const {
   return int(lists.size());
 }
 
-std::string TLinkPool::SaveBytes() const {
-  std::string out;
-  ReserveRecords<TLinkItem>(out, AllItems(), 72, [](const TLink&) { return size_t(0); });
+std::string TLinkPool::SaveBytes() const { return JoinedBatches(*this); }
+
+size_t TLinkPool::SaveBatches() const { return BatchCount(AllCount(), kRecordsPerBatch); }
+
+void TLinkPool::SaveBatch(size_t batch, std::string& out) const {
+  const std::vector<TPoolItem*> items = BatchItems(*this, batch, kRecordsPerBatch);
+  ReserveRecords<TLinkItem>(out, items, 72, [](const TLink&) { return size_t(0); });
   TRecordWriter w(out);
-  int id = 0;
-  for (TPoolItem* item : AllItems()) {
+  int id = static_cast<int>(batch * kRecordsPerBatch);
+  for (TPoolItem* item : items) {
     const auto* link = static_cast<TLinkItem*>(item);
     const TLink& d = link->Data;
     w.Int(id++).Int(SheetPool->IndexOf(link->GetSheet())).Int(NotePool->IndexOf(link->GetFromNote()));
@@ -477,7 +480,6 @@ std::string TLinkPool::SaveBytes() const {
     w.Int(d.ToOffsetX).Int(d.ToOffsetY).Int(d.FromOffsetX).Int(d.FromOffsetY).Int(d.ArrowType);
     w.Int(d.PenWidth).Int(d.Color).Int(d.LineStyle).Int(d.Extra).EndLine();
   }
-  return out;
 }
 
 } // namespace qel

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace qel {
@@ -16,8 +17,8 @@ size_t HoleLimit(int live) { return 256 + static_cast<size_t>(live) / 8; }
 } // namespace
 
 void TItemSlots::Compact() {
-  if (FHoles.empty()) return;
-  size_t out = static_cast<size_t>(FHoles.front());
+  if (FHoles == 0) return;
+  size_t out = FFirstHole;
   for (size_t i = out; i < FItems.size(); ++i) {
     TPoolItem* item = FItems[i];
     if (!item) continue;
@@ -25,29 +26,70 @@ void TItemSlots::Compact() {
     FItems[out++] = item;
   }
   FItems.resize(out);
-  FHoles.clear();
+  std::fill(FHoleBits.begin(), FHoleBits.end(), 0);
+  std::fill(FHoleSums.begin(), FHoleSums.end(), 0);
+  FHoles = 0;
+  FFirstHole = SIZE_MAX;
+}
+
+// Sets or clears the slot's bit and its word's count. The bitmap grows by doubling, its tree
+// made again from the bits then.
+void TItemSlots::MarkHole(size_t slot, bool hole) {
+  const size_t word = slot / 64;
+  if (word >= FHoleBits.size()) {
+    size_t words = std::max<size_t>(FHoleBits.size(), 1);
+    while (words <= word || words * 64 < FItems.size()) words *= 2;
+    FHoleBits.resize(words, 0);
+    FHoleSums.assign(words, 0);
+    for (size_t w = 0; w < words; ++w) {
+      FHoleSums[w] += std::popcount(FHoleBits[w]);
+      const size_t up = w + ((w + 1) & -(w + 1));
+      if (up < words) FHoleSums[up] += FHoleSums[w];
+    }
+  }
+  const uint64_t bit = uint64_t(1) << (slot % 64);
+  if (hole)
+    FHoleBits[word] |= bit;
+  else
+    FHoleBits[word] &= ~bit;
+  const int32_t delta = hole ? 1 : -1;
+  for (size_t i = word + 1; i <= FHoleSums.size(); i += i & -i) FHoleSums[i - 1] += delta;
+}
+
+size_t TItemSlots::HolesBefore(size_t slot) const {
+  const size_t word = slot / 64;
+  if (word >= FHoleBits.size()) return FHoles; // appended after the last hole
+  size_t holes = static_cast<size_t>(std::popcount(FHoleBits[word] & ((uint64_t(1) << (slot % 64)) - 1)));
+  for (size_t i = word; i > 0; i -= i & -i) holes += static_cast<size_t>(FHoleSums[i - 1]);
+  return holes;
 }
 
 TPoolItem* TItemSlots::At(int index) const {
   if (index < 0 || index >= FLive) RaiseListError(index);
-  if (FHoles.empty() || index < FHoles.front()) return FItems[static_cast<size_t>(index)];
-  // The slot lies past the holes with fewer live items before them than index: for the hole
-  // at place m that count is its slot less m, which grows along the sorted holes.
-  size_t low = 0, high = FHoles.size();
-  while (low < high) {
-    const size_t mid = (low + high) / 2;
-    if (FHoles[mid] - static_cast<int32_t>(mid) <= index)
-      low = mid + 1;
-    else
-      high = mid;
+  if (static_cast<size_t>(index) < FFirstHole) return FItems[static_cast<size_t>(index)];
+  // Down the tree to the word holding the live item index, counting the live slots of the
+  // words passed (the words past the end count as live: index is below the live count).
+  size_t words = 0, rest = static_cast<size_t>(index);
+  for (size_t step = FHoleSums.size(); step > 0; step /= 2) {
+    if (words + step > FHoleSums.size()) continue;
+    const size_t live = step * 64 - static_cast<size_t>(FHoleSums[words + step - 1]);
+    if (live <= rest) {
+      words += step;
+      rest -= live;
+    }
   }
-  return FItems[static_cast<size_t>(index) + low];
+  if (words == FHoleBits.size()) return FItems[words * 64 + rest]; // appended after the last hole
+  // The rest-th live slot of that word.
+  uint64_t live = ~FHoleBits[words];
+  for (; rest > 0; --rest) live &= live - 1;
+  return FItems[words * 64 + static_cast<size_t>(std::countr_zero(live))];
 }
 
 int TItemSlots::IndexOf(const TPoolItem* item) const {
   const int32_t slot = item->*FSlot;
   if (slot < 0) return -1;
-  return slot - static_cast<int32_t>(std::lower_bound(FHoles.begin(), FHoles.end(), slot) - FHoles.begin());
+  if (static_cast<size_t>(slot) < FFirstHole) return slot;
+  return slot - static_cast<int32_t>(HolesBefore(static_cast<size_t>(slot)));
 }
 
 void TItemSlots::Append(TPoolItem* item) {
@@ -65,21 +107,28 @@ void TItemSlots::Remove(TPoolItem* item) {
   if (static_cast<size_t>(slot) == FItems.size() - 1) {
     // At the end no hole is needed, nor for the holes just before it.
     FItems.pop_back();
-    while (!FHoles.empty() && static_cast<size_t>(FHoles.back()) == FItems.size() - 1) {
+    while (!FItems.empty() && !FItems.back()) {
       FItems.pop_back();
-      FHoles.pop_back();
+      MarkHole(FItems.size(), false);
+      --FHoles;
     }
+    if (FHoles == 0) FFirstHole = SIZE_MAX;
     return;
   }
-  FHoles.insert(std::upper_bound(FHoles.begin(), FHoles.end(), slot), slot);
-  if (FHoles.size() > HoleLimit(FLive)) Compact();
+  MarkHole(static_cast<size_t>(slot), true);
+  ++FHoles;
+  FFirstHole = std::min(FFirstHole, static_cast<size_t>(slot));
+  if (FHoles > HoleLimit(FLive)) Compact();
 }
 
 void TItemSlots::Clear() {
   for (TPoolItem* item : FItems)
     if (item) item->*FSlot = -1;
   FItems.clear();
-  FHoles.clear();
+  FHoleBits.clear();
+  FHoleSums.clear();
+  FHoles = 0;
+  FFirstHole = SIZE_MAX;
   FLive = 0;
 }
 

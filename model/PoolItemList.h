@@ -9,10 +9,11 @@
 
 namespace qel {
 
-// Ordered list of items with constant-time append and removal. Removal leaves a hole whose
-// slot is kept in a sorted list, so loops that delete run in linear time; the holes are closed
-// by a change (many removals, Compact), never by a read: reads behind a hole count the holes
-// before them. Each item records its own slot (through the member pointer).
+// Ordered list of items with constant-time append and removal. Removal leaves a hole, marked
+// in a bitmap whose counts per word a Fenwick tree sums, so deletions in any order cost
+// O(log n) each; the holes are closed by a change (many removals, Compact), never by a read:
+// reads behind a hole count the holes before them in O(log n). Each item records its own slot
+// (through the member pointer).
 class TItemSlots {
 public:
   // The live items in order, skipping holes.
@@ -66,8 +67,13 @@ public:
   TLive Items() const { return {FItems, FLive}; }
 
 private:
+  void MarkHole(size_t slot, bool hole);
+  size_t HolesBefore(size_t slot) const;
   std::vector<TPoolItem*> FItems; // null marks a hole
-  std::vector<int32_t> FHoles;    // slots of the holes, ascending
+  std::vector<uint64_t> FHoleBits; // a bit a slot, set for a hole; a power of two words, or none
+  std::vector<int32_t> FHoleSums;  // Fenwick tree of the holes in each word of FHoleBits
+  size_t FHoles = 0;
+  size_t FFirstHole = SIZE_MAX; // no hole lies before it
   int FLive = 0;
   int32_t TPoolItem::*FSlot;
 };

@@ -39,6 +39,8 @@ void TPool::Save(const std::string& FileName) {
   ReplaceFileBytes(FindFileNoCase(FileName), SaveBytes());
 }
 
+void TPool::SaveBatch(size_t, std::string& out) const { out += SaveBytes(); }
+
 void TPool::NextField(std::string& Line, std::string& Field) {
   std::string_view rest(Line);
   Field = std::string(CutField(rest));

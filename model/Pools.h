@@ -41,6 +41,10 @@ public:
   // The readers and the writer proper. import is null for a plain load.
   virtual void LoadBytes(std::string_view bytes, const TImportOffsets* import) = 0;
   virtual std::string SaveBytes() const = 0;
+  // The same bytes in batches of items in file order: SaveBatch appends batch k's. Batches
+  // are made on several threads at once (they only read; the lists were compacted before).
+  virtual size_t SaveBatches() const { return 1; }
+  virtual void SaveBatch(size_t batch, std::string& out) const;
   // LoadBytes with room for one item a line reserved first.
   void LoadFileBytes(std::string_view bytes, const TImportOffsets* import);
 
@@ -123,6 +127,8 @@ public:
                 TTreeNodePool* noteTreePool);
   void LoadBytes(std::string_view bytes, const TImportOffsets* import) override;
   std::string SaveBytes() const override;
+  size_t SaveBatches() const override;
+  void SaveBatch(size_t batch, std::string& out) const override;
   // The two formats: one line per note, and the older one with the body over several lines.
   void LoadNew(std::string_view bytes, const TImportOffsets* import);
   void LoadOld(std::string_view bytes, const TImportOffsets* import);
@@ -177,6 +183,8 @@ public:
   void SetPools(TSheetPool* sheetPool, TNotePool* notePool, TTreeNodePool* posTreePool);
   void LoadBytes(std::string_view bytes, const TImportOffsets* import) override;
   std::string SaveBytes() const override;
+  size_t SaveBatches() const override;
+  void SaveBatch(size_t batch, std::string& out) const override;
   bool ReadsInParts() const override { return true; }
   TPoolItem* ReadLineItem(std::string_view line) override;
   int ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const override;
@@ -197,6 +205,8 @@ public:
   void SetPools(TSheetPool* sheetPool, TNotePool* notePool, TRelationPool* relationPool);
   void LoadBytes(std::string_view bytes, const TImportOffsets* import) override;
   std::string SaveBytes() const override;
+  size_t SaveBatches() const override;
+  void SaveBatch(size_t batch, std::string& out) const override;
   bool ReadsInParts() const override { return true; }
   TPoolItem* ReadLineItem(std::string_view line) override;
   int ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const override;
@@ -236,6 +246,8 @@ public:
   void SetPools(TNotePool* notePool, TTreeNodePool* attachTreePool);
   void LoadBytes(std::string_view bytes, const TImportOffsets* import) override;
   std::string SaveBytes() const override;
+  size_t SaveBatches() const override;
+  void SaveBatch(size_t batch, std::string& out) const override;
   bool ReadsInParts() const override { return true; }
   TPoolItem* ReadLineItem(std::string_view line) override;
   int ListsToEnter(const TPoolItem* item, TListsToEnter& lists) const override;

@@ -112,6 +112,10 @@ uint32_t TSaveJournal::Checksum(std::string_view bytes) {
       ::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
+uint32_t TSaveJournal::CombineChecksums(uint32_t first, uint32_t second, size_t secondSize) {
+  return static_cast<uint32_t>(::crc32_combine(first, second, static_cast<z_off_t>(secondSize)));
+}
+
 // Every name comes from the project's own: the data file as a save finds it, and its temporary.
 TSaveJournal::TFiles TSaveJournal::FilesOf(std::string_view suffix) const {
   TFiles files;

@@ -27,6 +27,8 @@ public:
   explicit TSaveJournal(const std::string& projectFile);
   const std::string& FileName() const { return FFileName; }
   static uint32_t Checksum(std::string_view bytes);
+  // The checksum of two runs of bytes one after the other, from theirs.
+  static uint32_t CombineChecksums(uint32_t first, uint32_t second, size_t secondSize);
 
   // Makes the journal new (never over another file or through a link), flushed with its
   // folder; raises EInOutError. A journal cut short by a failure is removed again.

@@ -3,13 +3,18 @@
 #include "Ansi.h"
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qel {
 namespace {
@@ -197,21 +202,31 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Writes and flushes a file; a new one gets the mode (as the process's mask allows). An
-// existing one is emptied first, or, when the file must be new, raises EEXIST (a link too).
-void WriteNewFile(const std::string& name, std::string_view bytes, bool mustBeNew,
-                  const std::function<void(int)>& prepare = {}) {
+// Writes and flushes a file, its bytes handed by fill a chunk at a time; a new one gets the
+// mode (as the process's mask allows). An existing one is emptied first, or, when the file
+// must be new, raises EEXIST (a link too).
+void WriteNewFileChunks(const std::string& name, const std::function<void(const TFileReplacement::TChunkWriter&)>& fill,
+                        bool mustBeNew, const std::function<void(int)>& prepare = {}) {
   const int how = mustBeNew ? O_CREAT | O_EXCL | O_NOFOLLOW : O_CREAT | O_TRUNC;
   Fd fd(::open(ToNativePath(name).c_str(), O_WRONLY | how | O_CLOEXEC, 0666));
   if (fd.Get() < 0) RaiseInOutError(errno);
   if (prepare) prepare(fd.Get());
   if (Faulted("write", name)) {
-    WriteAll(fd.Get(), bytes.substr(0, bytes.size() / 2));
+    // Half of the first chunk written, as a failing disk may leave it.
+    fill([&fd](std::string_view chunk) {
+      WriteAll(fd.Get(), chunk.substr(0, chunk.size() / 2));
+      RaiseInOutError(EIO);
+    });
     RaiseInOutError(EIO);
   }
-  WriteAll(fd.Get(), bytes);
+  fill([&fd](std::string_view chunk) { WriteAll(fd.Get(), chunk); });
   if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
   if (::close(fd.Release()) != 0) RaiseInOutError(errno);
+}
+
+void WriteNewFile(const std::string& name, std::string_view bytes, bool mustBeNew,
+                  const std::function<void(int)>& prepare = {}) {
+  WriteNewFileChunks(name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mustBeNew, prepare);
 }
 
 // Where a name that is a symbolic link points, made absolute; the name itself otherwise.
@@ -241,16 +256,79 @@ std::string ReadFileBytes(const std::string& name) {
   return ReadAll(fd, st);
 }
 
+namespace {
+
+// Reads size bytes from offset on into to; fewer when the file ends before. Raises EInOutError.
+size_t ReadAt(int fd, char* to, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, to + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseInOutError(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// A file this big is read in parts of at least half of it on threads of their own: the copy
+// and the page faults of its new memory are shared out.
+constexpr size_t kReadOnThreadsFrom = size_t(16) << 20;
+constexpr size_t kMostReadThreads = 4;
+
+// Reads the file's size bytes into to; false when it held fewer.
+bool ReadWhole(int fd, char* to, size_t size) {
+  const size_t parts = size < kReadOnThreadsFrom ? 1 : std::min(kMostReadThreads, size / (kReadOnThreadsFrom / 2));
+  std::vector<std::thread> helpers;
+  std::vector<size_t> read(parts, 0);
+  std::vector<std::exception_ptr> errors(parts);
+  const auto part = [&](size_t k) {
+    const size_t begin = size * k / parts, end = size * (k + 1) / parts;
+    try {
+      read[k] = ReadAt(fd, to + begin, end - begin, static_cast<off_t>(begin));
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+    if (read[k] != end - begin && !errors[k]) read[k] = SIZE_MAX; // cut short
+  };
+  for (size_t k = 1; k < parts; ++k) {
+    try {
+      helpers.emplace_back(part, k);
+    } catch (const std::system_error&) {
+      for (size_t rest = k; rest < parts; ++rest) part(rest); // no thread: read here
+      break;
+    }
+  }
+  part(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  return std::find(read.begin(), read.end(), SIZE_MAX) == read.end();
+}
+
+} // namespace
+
 TFileBytes::TFileBytes(const std::string& name) {
   struct stat st;
   Fd fd = OpenForReading(name, st);
   if (Faulted("read", name)) RaiseInOutError(EIO);
-  FBytes = ReadAll(fd, st);
+  bool whole = true;
+  if (S_ISREG(st.st_mode)) {
+    FSize = static_cast<size_t>(st.st_size);
+    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
+    whole = ReadWhole(fd.Get(), FBytes.get(), FSize);
+  } else {
+    const std::string bytes = ReadAll(fd, st);
+    FSize = bytes.size();
+    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
+    std::copy(bytes.begin(), bytes.end(), FBytes.get());
+  }
   // Read, not mapped: a file cut by another program while it is read gives fewer bytes here,
   // where a mapping would kill the program on the first page past the new end.
   struct stat after;
-  if (S_ISREG(st.st_mode) &&
-      (::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size || FBytes.size() != size_t(st.st_size)))
+  if (S_ISREG(st.st_mode) && (!whole || ::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size))
     throw EInOutError(EIO, "The file changed while it was read");
 }
 
@@ -314,6 +392,10 @@ TFileReplacement::TFileReplacement(const std::string& name) : FTarget(FollowLink
 }
 
 void TFileReplacement::Write(std::string_view bytes) {
+  WriteChunks([bytes](const TChunkWriter& write) { write(bytes); });
+}
+
+void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& write)>& fill) {
   const auto keepOwnerAndMode = [this](int fd) {
     FMade = true;
     if (!FExists) return;
@@ -322,17 +404,17 @@ void TFileReplacement::Write(std::string_view bytes) {
     if (::fchmod(fd, FMode) != 0) RaiseInOutError(errno);
   };
   try {
-    WriteNewFile(FTemp, bytes, true, keepOwnerAndMode);
+    WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
     return;
   } catch (const EInOutError& e) {
-    if (e.ErrorCode != EEXIST) throw;
+    if (e.ErrorCode != EEXIST || FMade) throw;
   }
   // A plain file is what a write that stopped left; anything else is not ours to replace.
   if (EntryKind(FTemp) != TEntryKind::File)
     throw EInOutError(EEXIST, "Something that is not a file QEL wrote stands where a save writes its temporary "
                               "file. Please remove it: " + FTemp);
   if (!DeleteFile(FTemp)) RaiseInOutError(errno);
-  WriteNewFile(FTemp, bytes, true, keepOwnerAndMode);
+  WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
 }
 
 void ReplaceFileBytes(const std::string& name, std::string_view bytes) {

@@ -3,6 +3,7 @@
 // text of the program; they are converted to the system's UTF-8 only where the system is called.
 // Names read from files may use "\" as separator: splitting accepts both "\" and "/".
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -47,17 +48,19 @@ std::string ExpandFileName(const std::string& name);
 // Whole content of a file; raises EInOutError.
 std::string ReadFileBytes(const std::string& name);
 
-// The content of a file, read whole. A file that changes size while it is read (cut or
-// grown by another program) raises EInOutError as ReadFileBytes does.
+// The content of a file, read whole (a big one in parts on several threads, straight into
+// its buffer). A file that changes size while it is read (cut or grown by another program)
+// raises EInOutError as ReadFileBytes does.
 class TFileBytes {
 public:
   explicit TFileBytes(const std::string& name);
   TFileBytes(const TFileBytes&) = delete;
   TFileBytes& operator=(const TFileBytes&) = delete;
-  std::string_view View() const { return FBytes; }
+  std::string_view View() const { return {FBytes.get(), FSize}; }
 
 private:
-  std::string FBytes;
+  std::unique_ptr<char[]> FBytes;
+  size_t FSize = 0;
 };
 // Creates or replaces a file with the bytes, flushed to disk; raises EInOutError.
 void WriteFileBytes(const std::string& name, std::string_view bytes);
@@ -91,6 +94,9 @@ public:
   const std::string& Target() const { return FTarget; }
   const std::string& Temp() const { return FTemp; }
   void Write(std::string_view bytes);
+  // Writes as Write does the bytes that fill hands to its write function, a chunk a call.
+  using TChunkWriter = std::function<void(std::string_view chunk)>;
+  void WriteChunks(const std::function<void(const TChunkWriter& write)>& fill);
   void Commit() const { RenameFile(FTemp, FTarget); }
   // Removes the temporary when this replacement made it.
   void Discard() const {

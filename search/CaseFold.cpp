@@ -3,6 +3,7 @@
 #include "platform/Ansi.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -92,56 +93,111 @@ bool StartsSearchSegment(char32_t c) {
   return c < 0x300 || unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c));
 }
 
-// ASCII is its own NFC and folds by table. A run of other characters goes through the library
-// together with the ASCII character before it, which a combining mark may join.
+namespace {
+
+// The search form of each code point 0x80..0xFF that needs no library call: it is its own
+// NFC, joins no character before it, and so does its folded form (0 where the library must
+// be asked: the micro sign folds to a Greek letter).
+struct TLatin1Forms {
+  std::array<char16_t, 128> Normal{}, Folded{};
+};
+
+const TLatin1Forms& Latin1Forms() {
+  static const TLatin1Forms forms = [] {
+    const auto alone = [](char32_t c) {
+      if (c < 0x80 || c > 0xFF) return false;
+      const UChar text[1] = {static_cast<UChar>(c)};
+      UErrorCode error = U_ZERO_ERROR;
+      return unorm2_isNormalized(Nfc(), text, 1, &error) && U_SUCCESS(error) &&
+             unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c));
+    };
+    TLatin1Forms made;
+    for (char32_t c = 0x80; c <= 0xFF; ++c) {
+      if (!alone(c)) continue;
+      made.Normal[c - 0x80] = static_cast<char16_t>(c);
+      if (alone(FoldCase(c))) made.Folded[c - 0x80] = static_cast<char16_t>(FoldCase(c));
+    }
+    return made;
+  }();
+  return forms;
+}
+
+} // namespace
+
+// ASCII is its own NFC and folds by table; most letters of Latin-1 by a table made once. The
+// rest of a text from the first other character on goes through the library in one call,
+// together with the character before it, which a combining mark may join.
 void TSearchForm::Append(std::string_view in, bool fold, std::string& out) {
   const char* from = in.data();
   const size_t n = in.size();
-  for (size_t i = 0; i < n;) {
-    // The ASCII run from i, eight bytes at a time; capitals get the 0x20 bit of small letters.
-    constexpr uint64_t kEach = 0x0101010101010101ull;
-    size_t ascii = i;
-    for (uint64_t word; ascii + 8 <= n; ascii += 8) {
-      std::memcpy(&word, from + ascii, 8);
-      if (word & (kEach * 0x80)) break;
-    }
-    while (ascii < n && static_cast<unsigned char>(from[ascii]) < 0x80)
-      ++ascii;
-    const size_t base = out.size();
-    out.resize(base + (ascii - i));
-    char* to = out.data() + base;
-    size_t k = i;
-    for (uint64_t word; k + 8 <= ascii; k += 8, to += 8) {
-      std::memcpy(&word, from + k, 8);
+  const std::array<char16_t, 128>& latin1 = fold ? Latin1Forms().Folded : Latin1Forms().Normal;
+  // By table a character takes as many bytes as it had, so the text's byte i goes to out's
+  // byte base + i: room for all, cut to what is used.
+  const size_t base = out.size();
+  out.resize(base + n);
+  char* const to = out.data() + base;
+  constexpr uint64_t kEach = 0x0101010101010101ull;
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      // Eight bytes at a time; capitals get the 0x20 bit of small letters. Past a byte of
+      // 0x80 or more the sums carry into the bytes after it, which are written again below.
+      uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      const uint64_t high = word & (kEach * 0x80);
       if (fold) {
         const uint64_t atLeastA = word + kEach * (0x80 - 'A');
         const uint64_t pastZ = word + kEach * (0x80 - 'Z' - 1);
         word |= ((atLeastA ^ pastZ) & (kEach * 0x80)) >> 2;
       }
-      std::memcpy(to, &word, 8);
-    }
-    for (; k < ascii; ++k)
-      *to++ = fold ? kAsciiFolded[static_cast<unsigned char>(from[k])] : from[k];
-    i = ascii;
-    if (i == n) break;
-    FRun.clear();
-    if (i > 0 && static_cast<unsigned char>(from[i - 1]) < 0x80) {
-      FRun.push_back(static_cast<char16_t>(from[i - 1]));
-      out.pop_back();
-    }
-    while (i < n && static_cast<unsigned char>(from[i]) >= 0x80) {
-      size_t length;
-      const char32_t c = Decode(in, i, length);
-      if (length == 0) { // not UTF-8: kept as it is, and no character joins across it
-        FlushRun(fold, out);
-        out.push_back(from[i++]);
+      std::memcpy(to + i, &word, 8);
+      if (high == 0) {
+        i += 8;
         continue;
       }
-      AppendUtf16(c, FRun);
-      i += length;
+      i += static_cast<size_t>(std::countr_zero(high)) / 8;
+    } else if (static_cast<unsigned char>(from[i]) < 0x80) {
+      to[i] = fold ? kAsciiFolded[static_cast<unsigned char>(from[i])] : from[i];
+      ++i;
+      continue;
     }
-    FlushRun(fold, out);
+    // A letter of Latin-1 (two bytes, lead 0xC2 or 0xC3) by table.
+    const unsigned char lead = static_cast<unsigned char>(from[i]);
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80) {
+      const char16_t form = latin1[((lead & 0x01) << 6) | (static_cast<unsigned char>(from[i + 1]) & 0x3F)];
+      if (form != 0) {
+        to[i] = static_cast<char>(0xC0 | form >> 6);
+        to[i + 1] = static_cast<char>(0x80 | (form & 0x3F));
+        i += 2;
+        continue;
+      }
+    }
+    // The rest through the library, from the character before, which a mark may join: an
+    // ASCII byte, or a letter of two bytes put out by table.
+    const size_t back = i == 0 ? 0 : static_cast<unsigned char>(from[i - 1]) < 0x80 ? 1 : 2;
+    AppendRest(in, i - back, base + i - back, fold, out);
+    return;
   }
+}
+
+// From the text's byte at on, which is put out from out's byte at on, through the library.
+void TSearchForm::AppendRest(std::string_view in, size_t at, size_t outAt, bool fold, std::string& out) {
+  out.resize(outAt);
+  FRun.clear();
+  const char* from = in.data();
+  for (size_t i = at; i < in.size();) {
+    size_t length;
+    const char32_t c = static_cast<unsigned char>(from[i]) < 0x80 ? (length = 1, static_cast<char32_t>(from[i]))
+                                                                    : Decode(in, i, length);
+    if (length == 0) { // not UTF-8: kept as it is, and no character joins across it
+      FlushRun(fold, out);
+      out.push_back(from[i++]);
+      continue;
+    }
+    AppendUtf16(c, FRun);
+    i += length;
+  }
+  FlushRun(fold, out);
 }
 
 void TSearchForm::FlushRun(bool fold, std::string& out) {

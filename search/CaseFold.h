@@ -21,6 +21,7 @@ public:
   void Append(std::string_view utf8, bool fold, std::string& out);
 
 private:
+  void AppendRest(std::string_view utf8, size_t at, size_t outAt, bool fold, std::string& out);
   // Appends the characters gathered in FRun, in their search form.
   void FlushRun(bool fold, std::string& out);
   std::u16string FRun;

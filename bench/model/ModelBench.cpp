@@ -3,7 +3,10 @@
 // also each in a fresh process (this program started again for one run), as a user's load
 // does; there the baseline runs twice: reading the bytes into memory, and through TFileBytes
 // as the load does. Ten saves in a row in a fresh process print the resident memory after each. Save is set against writing the same bytes to six files with the same calls.
-// Prints the ratios.
+// A fresh load also counts its resident memory against the files' bytes; a save's peak growth
+// of resident memory is set against the files' bytes and against a raw write's; deleting every
+// tenth note from the end against the same from the start. QEL_BENCH_1M=1 adds a million
+// notes to the fresh-process runs and the deletions. Prints the ratios.
 #include "GeneratedProject.h"
 #include "ProcessCpu.h"
 #include "model/Container.h"
@@ -14,8 +17,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -129,9 +134,67 @@ int RunSaves(const std::string& file) {
   std::_Exit(0);
 }
 
+// The peak resident memory of this process in MB since it was last reset.
+double PeakResidentMB() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  double kb = 0;
+  char line[256];
+  while (status && std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+  if (status) std::fclose(status);
+  return kb / 1024.0;
+}
+
+// Makes the peak resident memory the present one.
+void ResetPeakResident() {
+  if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
+}
+
+// A child run that loads the project, then saves it (or writes the same bytes, already in
+// memory, as a raw write does) twice; prints the second write's peak growth of the resident
+// memory in MB, and its time.
+int RunSavePeak(const std::string& file, bool raw) {
+  auto* c = new TContainer; // left to the end of the process, as the program keeps it
+  c->Load(file);
+  std::vector<std::pair<std::string, std::string>> files; // name, bytes
+  if (raw)
+    for (const char* suffix : kSuffixes)
+      files.emplace_back(TContainer::DataFileName(ExtractFilePath(file) + "raw-peak.qel", suffix),
+                         ReadFileBytes(TContainer::DataFileName(file, suffix)));
+  const std::string out = ExtractFilePath(file) + "saved-peak.qel";
+  double growth = 0, seconds = 0;
+  for (int round = 0; round < 2; ++round) {
+    ResetPeakResident();
+    const double before = ResidentMB();
+    const auto start = std::chrono::steady_clock::now();
+    if (raw) {
+      for (auto& [name, bytes] : files) WriteFileBytes(name + ".saving", bytes);
+      for (auto& [name, bytes] : files) RenameFile(name + ".saving", name);
+    } else {
+      c->SaveDataFiles(out);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    growth = PeakResidentMB() - before;
+  }
+  std::printf("%.9f %.1f\n", seconds, growth);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// The six data files' bytes in MB.
+double FilesMB(const std::string& file) {
+  double bytes = 0;
+  for (const char* suffix : kSuffixes) bytes += double(std::filesystem::file_size(TContainer::DataFileName(file, suffix)));
+  return bytes / (1024.0 * 1024.0);
+}
+
 // What a child run does: one load or one read-and-split, timed inside the child.
 int RunChild(const std::string& what, const std::string& file) {
   if (what == "saves") return RunSaves(file);
+  if (what == "save-peak" || what == "raw-write-peak") return RunSavePeak(file, what == "raw-write-peak");
   auto start = std::chrono::steady_clock::now();
   if (what == "load") {
     auto* c = new TContainer; // left to the end of the process, as the program keeps it
@@ -143,7 +206,7 @@ int RunChild(const std::string& what, const std::string& file) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.9f %ld %ld\n", seconds, usage.ru_minflt, usage.ru_maxrss);
+  std::printf("%.9f %ld %ld %.1f\n", seconds, usage.ru_minflt, usage.ru_maxrss, ResidentMB());
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -152,12 +215,12 @@ int RunChild(const std::string& what, const std::string& file) {
 void FreshProcess(benchmark::State& state, const char* what) {
   std::string file = ProjectFile(static_cast<int>(state.range(0)));
   std::string command = "'" + gSelf + "' --child=" + what + " '" + file + "'";
-  double faults = 0, rss = 0;
+  double faults = 0, rss = 0, after = 0;
   for (auto _ : state) {
     FILE* child = popen(command.c_str(), "r");
     double seconds = 0;
     long minor = 0, maxrss = 0;
-    if (!child || std::fscanf(child, "%lf %ld %ld", &seconds, &minor, &maxrss) != 3) {
+    if (!child || std::fscanf(child, "%lf %ld %ld %lf", &seconds, &minor, &maxrss, &after) != 4) {
       if (child) pclose(child);
       state.SkipWithError("the child run failed");
       return;
@@ -169,7 +232,33 @@ void FreshProcess(benchmark::State& state, const char* what) {
   }
   state.counters["page faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
   state.counters["peak RSS MB"] = rss;
+  // What stays resident at the end of the run, against the files' bytes.
+  state.counters["RSS / files"] = after / FilesMB(file);
 }
+
+// A save's (or a raw write's) peak growth of the resident memory against the files' bytes,
+// in a fresh process; the iteration's time is the save's.
+void FreshSavePeak(benchmark::State& state, const char* what) {
+  std::string file = ProjectFile(static_cast<int>(state.range(0)));
+  std::string command = "'" + gSelf + "' --child=" + what + " '" + file + "'";
+  double growth = 0;
+  for (auto _ : state) {
+    FILE* child = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (!child || std::fscanf(child, "%lf %lf", &seconds, &growth) != 2) {
+      if (child) pclose(child);
+      state.SkipWithError("the child run failed");
+      return;
+    }
+    pclose(child);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["peak growth MB"] = growth;
+  state.counters["growth / files"] = growth / FilesMB(file);
+}
+
+void BM_FreshSavePeak(benchmark::State& state) { FreshSavePeak(state, "save-peak"); }
+void BM_FreshRawWritePeak(benchmark::State& state) { FreshSavePeak(state, "raw-write-peak"); }
 
 void BM_FreshLoad(benchmark::State& state) { FreshProcess(state, "load"); }
 void BM_FreshReadAndSplit(benchmark::State& state) { FreshProcess(state, "split"); }
@@ -218,7 +307,8 @@ void BM_Import(benchmark::State& state) {
   cpu.Report();
 }
 
-void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
+// Every tenth note deleted, from the start (the floor) or from the end.
+void DeleteTenthOfTheNotes(benchmark::State& state, bool fromTheEnd) {
   std::string file = ProjectFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
@@ -226,6 +316,7 @@ void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
     c->Load(file);
     std::vector<TNoteItem*> victims;
     for (int i = 0; i < c->NoteCount(); i += 10) victims.push_back(c->GetNote(i));
+    if (fromTheEnd) std::reverse(victims.begin(), victims.end());
     state.ResumeTiming();
     for (TNoteItem* note : victims) note->Delete();
     state.PauseTiming();
@@ -233,6 +324,9 @@ void BM_DeleteTenthOfTheNotes(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_DeleteTenthOfTheNotes(benchmark::State& state) { DeleteTenthOfTheNotes(state, false); }
+void BM_DeleteTenthOfTheNotesFromTheEnd(benchmark::State& state) { DeleteTenthOfTheNotes(state, true); }
 
 // Ten saves in a row of one project in a fresh process: the resident memory after each stays
 // near the one after the first (a save's memory comes back).
@@ -268,9 +362,12 @@ BENCHMARK(BM_FreshReadAndSplit)->Arg(100000)->UseManualTime()->Iterations(5)->Un
 BENCHMARK(BM_FreshReadAndSplitMapped)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshLoad)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save) QEL_THREADED_SIZES;
+BENCHMARK(BM_FreshSavePeak)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRawWritePeak)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite) QEL_SIZES;
 BENCHMARK(BM_Import) QEL_THREADED_SIZES;
 BENCHMARK(BM_DeleteTenthOfTheNotes) QEL_SIZES;
+BENCHMARK(BM_DeleteTenthOfTheNotesFromTheEnd) QEL_SIZES;
 
 // Keeps each run's time per iteration to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -295,6 +392,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strncmp(argv[1], "--child=", 8) == 0) return RunChild(argv[1] + 8, argv[2]);
   gSelf = std::filesystem::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
+  // A million notes where the machine allows (about 2 GB of memory and 0.5 GB of files).
+  const bool million = std::getenv("QEL_BENCH_1M") != nullptr;
+  if (million) {
+    using TRun = void (*)(benchmark::State&);
+    const std::pair<const char*, TRun> fresh[] = {{"BM_FreshReadAndSplit", BM_FreshReadAndSplit},
+                                                  {"BM_FreshLoad", BM_FreshLoad},
+                                                  {"BM_FreshSavePeak", BM_FreshSavePeak},
+                                                  {"BM_FreshRawWritePeak", BM_FreshRawWritePeak}};
+    for (auto [name, run] : fresh)
+      benchmark::RegisterBenchmark(name, run)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotes", BM_DeleteTenthOfTheNotes)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotesFromTheEnd", BM_DeleteTenthOfTheNotesFromTheEnd)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (int n : {1000, 10000, 100000}) {
@@ -307,7 +419,13 @@ int main(int argc, char** argv) {
                 load->second / views->second, load->second / strings->second);
   }
   for (int n : {1000, 10000, 100000}) PrintRatio(reporter, "BM_Save", "BM_RawWrite", "/" + std::to_string(n));
+  for (int n : {1000, 10000, 100000})
+    PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/" + std::to_string(n));
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/100000/iterations:5/manual_time");
+  PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/1000000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_FreshSavePeak", "BM_FreshRawWritePeak", "/100000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_FreshSavePeak", "BM_FreshRawWritePeak", "/1000000/iterations:3/manual_time");
+  PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/1000000");
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplitMapped", "/100000/iterations:5/manual_time");
   benchmark::Shutdown();
   return 0;

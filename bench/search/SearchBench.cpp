@@ -6,14 +6,17 @@
 #include "platform/RtfText.h"
 #include "search/ContainerSearch.h"
 #include "search/SearchExport.h"
+#include "search/SearchPattern.h"
 #include "windows/search/TVEngine.h"
 
 #include <QApplication>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,17 +34,45 @@ std::string NoteText(int i) {
          " in the stable.\\par\r\nA second paragraph with \\cf1 coloured\\cf0  text and a \\u8364? sign.\\par\r\n}\r\n";
 }
 
+// A body whose every word holds a letter with an accent (Latin-1), or the same words without
+// the accents.
+std::string WordsText(int i, bool accented) {
+  const char* const words[] = {"\\'c9t\\'e9", "for\\'eat", "m\\'e4rkte", "\\'d6fen", "stra\\'dfe", "na\\'efve",
+                               "gar\\'e7on", "se\\'f1or", "\\'c5se", "fj\\'f8rd", "caf\\'e9", "S\\'fcd"};
+  std::string text = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+                     "\\viewkind4\\uc1\\pard\\f0\\fs20 Note " + std::to_string(i) + ":";
+  for (int k = 0; k < 40; ++k) {
+    std::string word = words[(i + k * 7) % 12];
+    if (!accented) // each \'hh a plain letter
+      for (size_t at; (at = word.find("\\'")) != std::string::npos;) word.replace(at, 4, "e");
+    text += ' ' + word;
+  }
+  text += i % 100 == 0 ? " zebra" : " horse";
+  text += "\\par\r\n}\r\n";
+  return text;
+}
+
 // Built once: notes assigned to sheets, one attachment on every tenth note.
+TContainer& MakeProject(const std::function<std::string(int)>& text) {
+  bench::TProjectShape shape;
+  shape.Notes = kNotes;
+  shape.Sheets = kSheets;
+  shape.Place = false;
+  shape.Text = text;
+  return *bench::GenerateProject(shape).release(); // kept to the end of the process
+}
+
 TContainer& Project() {
-  static std::unique_ptr<TContainer> project = [] {
-    bench::TProjectShape shape;
-    shape.Notes = kNotes;
-    shape.Sheets = kSheets;
-    shape.Place = false;
-    shape.Text = NoteText;
-    return bench::GenerateProject(shape);
-  }();
-  return *project;
+  static TContainer& project = MakeProject(NoteText);
+  return project;
+}
+TContainer& AccentedProject() {
+  static TContainer& project = MakeProject([](int i) { return WordsText(i, true); });
+  return project;
+}
+TContainer& AsciiProject() {
+  static TContainer& project = MakeProject([](int i) { return WordsText(i, false); });
+  return project;
 }
 
 // Runs the search once per iteration and reports the note hits of the last run. The notes are
@@ -67,6 +98,34 @@ void BM_MemoSearch(benchmark::State& state) {
   RunSearch(state, search, "Notes");
 }
 BENCHMARK(BM_MemoSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same over bodies whose words hold accented letters, and over their twins in ASCII.
+void MemoSearchOver(benchmark::State& state, TContainer& project) {
+  TContainerSearch search(&project);
+  search.SetNoteMemo1("ZEBRA");
+  search.SetNoteMemoActive1(true);
+  RunSearch(state, search, "Notes");
+}
+void BM_MemoSearchAccented(benchmark::State& state) { MemoSearchOver(state, AccentedProject()); }
+void BM_MemoSearchAscii(benchmark::State& state) { MemoSearchOver(state, AsciiProject()); }
+BENCHMARK(BM_MemoSearchAscii)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoSearchAccented)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The search form alone (NFC, folded) of the plain texts of those bodies, on one thread.
+void SearchFormOf(benchmark::State& state, TContainer& project) {
+  std::vector<std::string> plain(kNotes);
+  for (int i = 0; i < kNotes; ++i) RtfToPlainUtf8(project.NotePool->GetAllItem(i)->Data.Text, plain[size_t(i)]);
+  TSearchText text;
+  for (auto _ : state)
+    for (const std::string& body : plain) {
+      text.Reset(body);
+      benchmark::DoNotOptimize(text.Folded().data());
+    }
+}
+void BM_SearchFormAccented(benchmark::State& state) { SearchFormOf(state, AccentedProject()); }
+void BM_SearchFormAscii(benchmark::State& state) { SearchFormOf(state, AsciiProject()); }
+BENCHMARK(BM_SearchFormAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFormAccented)->Unit(benchmark::kMillisecond);
 
 // Two patterns in all six text groups: notes, sheets and attachments.
 void BM_GlobalSearch(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // worker threads: the result and the failures are those of reading line by line.
 #include "ModelTestUtil.h"
 
+#include "model/SaveBatches.h"
+#include "model/SaveJournal.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -247,6 +249,75 @@ TEST_F(LoadInParts, LinesDoubledLostOrSwappedAreReportedAsDamage) {
   }
   TContainer whole;
   EXPECT_EQ(LoadError(whole), "no error");
+}
+
+// A save makes the big files in batches on several threads and writes them as they come:
+// after deletions at the start, middle and end, each file holds what one thread making the
+// batches in order makes, and the journal's checksums, summed batch by batch, are those of
+// the files (a save stopped before its renames is completed by the next load).
+TEST_F(LoadInParts, ASaveInBatchesWritesWhatOneThreadWrites) {
+  const std::pair<const char*, TPool*> files[] = {{"_Not", Saved.NotePool.get()}, {"_Pos", Saved.PosPool.get()},
+                                                  {"_Lnk", Saved.LinkPool.get()}, {"_Att", Saved.AttachPool.get()},
+                                                  {"_Sht", Saved.SheetPool.get()}, {"_Rel", Saved.RelationPool.get()}};
+  ASSERT_GT(Saved.NotePool->SaveBatches(), 2u);
+  ASSERT_GT(Saved.PosPool->SaveBatches(), 1u);
+  ASSERT_GT(Saved.LinkPool->SaveBatches(), 1u);
+  for (const double at : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE("deleted at " + std::to_string(at));
+    for (int k = 0; k < 30; ++k) {
+      Saved.GetNote(std::min(Saved.NoteCount() - 1, int(at * Saved.NoteCount())))->Delete();
+      Saved.GetAttachment(std::min(Saved.AttachmentCount() - 1, int(at * Saved.AttachmentCount())))->Delete();
+    }
+    Saved.SaveDataFiles(Root + "p.qel");
+    for (const auto& [suffix, pool] : files) {
+      std::string oneThread;
+      for (size_t k = 0; k < pool->SaveBatches(); ++k) pool->SaveBatch(k, oneThread);
+      ASSERT_TRUE(File(std::string("p") + suffix + ".dat") == oneThread) << suffix;
+    }
+    Saved.GetNote(0)->Delete();
+    FileOperationFault = [](std::string_view op, const std::string&) { return op == "rename"; };
+    EXPECT_THROW(Saved.SaveDataFiles(Root + "p.qel"), EInOutError);
+    FileOperationFault = nullptr;
+    TContainer back;
+    back.Load(Root + "p.qel");
+    EXPECT_NE(back.RecoveryNote.find("It has now been completed"), std::string::npos) << back.RecoveryNote;
+    EXPECT_EQ(back.NoteCount(), Saved.NoteCount());
+    EXPECT_EQ(back.PositionCount(), Saved.PositionCount());
+  }
+}
+
+// Batches made on several threads, many more than they may run ahead, come in order, each
+// with its checksum; a batch that fails raises its error in its turn, and the maker stops.
+TEST(BatchMaker, BatchesComeInOrderAndAFailureInItsTurn) {
+  struct TCountingPool : TPool {
+    size_t Batches = 0, FailAt = SIZE_MAX;
+    void LoadBytes(std::string_view, const TImportOffsets*) override {}
+    std::string SaveBytes() const override { return {}; }
+    int32_t ReadIdentifier(const TPoolItem*) const override { return 0; }
+    size_t SaveBatches() const override { return Batches; }
+    void SaveBatch(size_t batch, std::string& out) const override {
+      if (batch == FailAt) throw EInOutError(EIO, "batch " + std::to_string(batch));
+      out += std::string(batch % 7 * 1000, char('a' + batch % 26)) + std::to_string(batch) + "\n";
+    }
+  } first, second;
+  first.Batches = 150;
+  second.Batches = 60;
+  std::vector<std::string> want;
+  for (const TCountingPool* pool : {&first, &second})
+    for (size_t k = 0; k < pool->Batches; ++k) pool->SaveBatch(k, want.emplace_back());
+  {
+    TBatchMaker maker({&first, &second});
+    for (const std::string& bytes : want) {
+      uint32_t crc = 0;
+      ASSERT_EQ(maker.Next(crc), bytes);
+      ASSERT_EQ(crc, TSaveJournal::Checksum(bytes));
+    }
+  }
+  second.FailAt = 40;
+  TBatchMaker maker({&first, &second});
+  uint32_t crc = 0;
+  for (size_t k = 0; k < first.Batches + 40; ++k) ASSERT_EQ(maker.Next(crc), want[k]);
+  EXPECT_THROW(maker.Next(crc), EInOutError);
 }
 
 // Fault: a data file cut by another program while the load read it (mapped) killed the

@@ -168,6 +168,46 @@ TEST(PoolItemList, HolesNeverChangeOrderOrIndexes) {
   EXPECT_EQ(std::vector<TPoolItem*>(live.begin(), live.end()), std::vector<TPoolItem*>(all.begin(), all.end()));
 }
 
+// Holes left in any order (from the end, from the start, at random), items appended after
+// them and removed at the end over them: every index and every item stays where a plain
+// vector has it, and the holes close at the limit or on Compact.
+TEST(PoolItemList, RemovalsInAnyOrderKeepIndexes) {
+  for (const int order : {0, 1, 2}) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    List list;
+    std::vector<Item*> all;
+    for (int id = 0; id < 3000; ++id) all.push_back(Make(list, id));
+    std::vector<Item*> victims;
+    for (size_t i = 1; i < all.size(); i += 10) victims.push_back(all[i]);
+    if (order == 0) std::reverse(victims.begin(), victims.end());
+    if (order == 2) std::shuffle(victims.begin(), victims.end(), std::mt19937(3));
+    const auto check = [&list, &all] {
+      ASSERT_EQ(list.AllCount(), static_cast<int>(all.size()));
+      for (size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(list.GetAllItem(static_cast<int>(i)), all[i]) << i;
+        ASSERT_EQ(list.IndexOf(all[i]), static_cast<int>(i)) << i;
+      }
+    };
+    for (Item* item : victims) {
+      all.erase(std::find(all.begin(), all.end(), item));
+      item->Delete();
+    }
+    check();
+    for (int id = 3000; id < 3200; ++id) all.push_back(Make(list, id)); // past the holes' bitmap
+    check();
+    for (int k = 0; k < 250; ++k) { // from the end, over the holes before it
+      all.back()->Delete();
+      all.pop_back();
+    }
+    check();
+    all[5]->Delete();
+    all.erase(all.begin() + 5);
+    check();
+    list.Compact();
+    check();
+  }
+}
+
 // Reads behind the holes that removals leave, from several threads at once, change nothing
 // and agree with a plain vector; the list is then as whole as before.
 TEST(PoolItemList, ReadsBehindHolesOnManyThreadsChangeNothing) {

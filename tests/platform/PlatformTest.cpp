@@ -139,3 +139,27 @@ TEST_F(FileNamesOnDisk, BytesReadStayWholeWhenTheFileIsCutAfterwards) {
   std::filesystem::resize_file(name, 10);
   EXPECT_EQ(read.View(), bytes);
 }
+
+// A big file is read in parts on several threads: its bytes come back in order, and a file
+// cut or grown while it is read (cut short in a part but the first too) is reported.
+TEST_F(FileNamesOnDisk, ABigFileReadInPartsComesBackWholeOrReportsAChange) {
+  const std::string name = Root + "parts.dat";
+  std::string bytes(40 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  WriteFileBytes(name, bytes);
+  EXPECT_TRUE(TFileBytes(name).View() == bytes);
+  for (const size_t size : {bytes.size() - 1, bytes.size() / 2, bytes.size() + 1}) {
+    FileOperationFault = [size](std::string_view op, const std::string& file) {
+      if (op == "read") std::filesystem::resize_file(file, size);
+      return false;
+    };
+    try {
+      TFileBytes read(name);
+      ADD_FAILURE() << "no error at size " << size;
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), "The file changed while it was read");
+    }
+    FileOperationFault = nullptr;
+    WriteFileBytes(name, bytes);
+  }
+}

@@ -4,6 +4,8 @@
 #include "search/CaseFold.h"
 #include "search/SearchPattern.h"
 
+#include <random>
+
 namespace qel {
 namespace {
 
@@ -152,11 +154,37 @@ TEST(CaseFold, TextsAreComparedInNfcAndFoldedWhenCaseIsIgnored) {
       {"ПРИВЕТ \xFF\xC3 end", true, "привет \xFF\xC3 end"},
       {"e\xFF\u0301", false, "e\xFF\u0301"}, // a mark after a stray byte joins nothing
       {"plain ASCII", true, "plain ascii"},
+      // Letters of Latin-1 go by table, until a mark that joins or reorders with them.
+      {"\u00C0\u0323 x\u00C9\u0327", true, "\u1EA1\u0300 x\u0229\u0301"},
+      {"\u00C0\u0323 x\u00C9\u0327", false, "\u1EA0\u0300 x\u0228\u0301"},
+      {"\u00B5m \u00DF\u00C4\u00D7\u00FF", true, "\u03BCm \u00DF\u00E4\u00D7\u00FF"}, // micro is mu
+      {"\u00C9\xFF\u0301 x\xC3", true, "\u00E9\xFF\u0301 x\xC3"},
+      {"\xC3\x28\u00C9", true, "\xC3(\u00E9"},
   };
   for (const auto& c : cases) {
     std::string form;
     AppendSearchForm(c.text, c.fold, form);
     EXPECT_EQ(form, c.form) << c.text << (c.fold ? " folded" : "");
+  }
+}
+
+// Texts of ASCII and Latin-1 letters, marks, other scripts and stray bytes in any order take
+// the form they take when the library forms all of them (a Greek letter in front sends the
+// whole text through it).
+TEST(CaseFold, LettersByTableTakeTheFormTheLibraryGives) {
+  const char* const pieces[] = {"a", "Z", " ", "\u00C9", "\u00E9", "\u00DF", "\u00B5", "\u00D7", "\u00C5",
+                                "\u0301", "\u0323", "\u0327", "\u030A", "\u03A3", "\u0130", "\u212B",
+                                "\xFF", "\xC3", "\u1E9E", "\u00A0", "\u00BD"};
+  std::mt19937 rnd(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(rnd() % 12); k >= 0; --k) text += pieces[rnd() % std::size(pieces)];
+    for (const bool fold : {false, true}) {
+      std::string form, whole;
+      AppendSearchForm(text, fold, form);
+      AppendSearchForm("\u03A3 " + text, fold, whole);
+      ASSERT_EQ(form, whole.substr(3)) << text << (fold ? " folded" : "");
+    }
   }
 }
 
