@@ -88,7 +88,8 @@ TEST_F(ProjectPicturesTest, APictureOfAProjectWithoutANameIsCopiedByItsFirstSave
 // Fault: pictures stayed wherever they had been chosen, so moving or deleting that folder lost
 // them. Every save but a backup copies them into the saved project's folder: two pictures of
 // one name get two names, a picture used twice is copied once, and a file there that holds the
-// same picture is used as it is.
+// same picture is used as it is. The pictures a stored project names outside its folder are
+// copied only once the user agreed: Save As asks, an autosave leaves them where they are.
 TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder) {
   struct TCase {
     const char* How;
@@ -100,7 +101,7 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
   const TCase cases[] = {
       {"Save As", true, [this] { return Root + "as/"; },
        [this] {
-         Script.AnswerSave(true, Root + "as/Copy.qel");
+         Script.AnswerSave(true, Root + "as/Copy.qel").Answer(mrYes);
          QELMain->MI_FileSaveAsClick();
        },
        true},
@@ -110,7 +111,7 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
          QELMain->TB_SaveClick();
        },
        true},
-      {"autosave of a stored project", true, [this] { return Root + "p/"; }, [] { QELMain->trAutoSaveTimer(); }, true},
+      {"autosave of a stored project", true, [this] { return Root + "p/"; }, [] { QELMain->trAutoSaveTimer(); }, false},
       {"autosave without a name", false, [] { return WorkFilesFolder(); }, [] { QELMain->trAutoSaveTimer(); }, true},
       {"backup", true, [this] { return Root + "bk/"; },
        [this] {
@@ -171,9 +172,9 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
                                                                     {folder + "moon.bmp", ""},
                                                                     {gone, ""}}
                 : pictures;
-    const std::string saved = c.Takes ? (c.Named || c.Folder() != WorkFilesFolder() ? Project().FileName
-                                                                                     : QELMain->UnnamedWorkName())
-                                      : Root + "bk/Back.qel";
+    const std::string saved = c.Folder() == WorkFilesFolder() ? QELMain->UnnamedWorkName()
+                              : c.Folder() == Root + "bk/"   ? Root + "bk/Back.qel"
+                                                             : Project().FileName;
     TContainer back;
     back.Load(saved);
     ASSERT_EQ(back.NoteCount(), 4);
@@ -191,7 +192,7 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
       EXPECT_EQ(ReadBytes(folder + "sun_2.bmp"), ReadBytes(blue));
     }
     EXPECT_EQ(std::filesystem::last_write_time(ToNativePath(folder + "moon.bmp")), written);
-    EXPECT_TRUE(Script.Shown.size() <= 1u); // the Save As dialog at most
+    EXPECT_TRUE(Script.Shown.size() <= 2u); // the Save As dialog and the question at most
     Script.Shown.clear();
   }
 }
@@ -202,7 +203,7 @@ TEST_F(ProjectPicturesTest, APictureThatCannotBeCopiedIsNamedAfterTheUsersSave) 
   const std::string sun = Bitmap(Root + "a/sun.bmp", Qt::yellow);
   Project().GetNote(0)->SetImage(sun);
   FileOperationFault = [](std::string_view op, const std::string& file) {
-    return op == "write" && file.size() > 6 && file.substr(file.size() - 6) == ".copy~";
+    return op == "write" && file.ends_with("sun.bmp.saving");
   };
   QELMain->trAutoSaveTimer(); // a timer's save says nothing
   EXPECT_TRUE(Script.Shown.empty());
