@@ -59,13 +59,18 @@ TPictureCopier::TPictureCopier(const std::string& folder) : FFolder(IncludeTrail
   ::closedir(dir);
 }
 
+std::string PictureBytes(const std::string& file) {
+  std::string bytes = ReadPictureBytes(file); // a plain file of a picture's size
+  if (!LooksLikePicture(bytes)) throw EInOutError(EINVAL, "This is no picture QEL reads: " + file);
+  return bytes;
+}
+
 std::string TPictureCopier::Copy(const std::string& file) {
   // Travels with the project as it is.
   if (LiesWithin(file, FFolder)) return file;
   struct stat st;
   if (::stat(ToNativePath(file).c_str(), &st) != 0) RaiseInOutError(errno);
-  const std::string bytes = ReadPictureBytes(file); // a plain file of a picture's size
-  if (!LooksLikePicture(bytes)) throw EInOutError(EINVAL, "This is no picture QEL reads: " + file);
+  const std::string bytes = PictureBytes(file);
   std::string name = ExtractFileName(file);
   if (IsSaveFileName(name)) name += ".picture";
   const std::string ext = ExtractFileExt(name);
@@ -115,7 +120,8 @@ std::vector<std::string> ForeignPicturesToCopy(const TContainer& project, const 
       if (file->empty() || !project.ForeignPictures.count(*file) || !seen.insert(*file).second) continue;
       if (!FileExists(*file) || LiesWithin(*file, folder)) continue;
       try {
-        if (LooksLikePicture(ReadPictureBytes(*file))) files.push_back(*file);
+        PictureBytes(*file);
+        files.push_back(*file);
       } catch (const EInOutError&) {
         // not copied: said by the save
       }
@@ -135,10 +141,11 @@ std::vector<std::string> GatherNotePictures(TContainer& project, const std::stri
     if (!added) return known->second.empty() ? file : known->second;
     struct stat st;
     if (::stat(ToNativePath(file).c_str(), &st) != 0) return file; // missing: keeps its name
-    if (!foreignToo && project.ForeignPictures.count(file)) return file;
+    const bool kept = !foreignToo && project.ForeignPictures.count(file) && !LiesWithin(file, folder);
     try {
-      known->second = copier.Copy(file);
-      return known->second;
+      if (kept) PictureBytes(file); // what is no picture is said, a picture waits for the user's answer
+      else known->second = copier.Copy(file);
+      return known->second.empty() ? file : known->second;
     } catch (const std::exception& e) {
       if (!sayOnce || project.PicturesSaid.insert(file).second) failed.push_back(NamingFile(file, e));
       return file;

@@ -39,6 +39,9 @@ private:
   bool FCopied = false;
 };
 
+// The bytes of a picture QEL copies; raises EInOutError naming the file when it is none.
+std::string PictureBytes(const std::string& file);
+
 // CopyPictureInto: one file's copy, the folder flushed; raises EInOutError.
 std::string CopyPictureInto(const std::string& file, const std::string& folder);
 
