@@ -422,6 +422,58 @@ TEST_F(ProjectPicturesTest, AFolderFromAnyoneChangesNothingOutsideItAndHangsNoth
   Script.OnFailure = [](const std::string& message) { ADD_FAILURE() << message; };
 }
 
+// Fault: every save copied whatever a received project's notes named outside its folder. Now
+// the first save the user asks for lists those pictures with their folders and asks once; No
+// leaves them where they are, and no autosave copies them before the answer. After Yes, a
+// copy keeps its source's permissions.
+TEST_F(ProjectPicturesTest, PicturesAReceivedProjectNamesOutsideItAreCopiedOnlyWhenTheUserAgrees) {
+  for (const bool agree : {false, true}) {
+    SCOPED_TRACE(agree ? "Yes" : "No");
+    Program.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(ToNativePath(Root + "p/"), ignored);
+    const std::string photo = Bitmap(Root + "private/photo.bmp", Qt::red);
+    ASSERT_EQ(::chmod(photo.c_str(), 0600), 0);
+    const std::string inside = Bitmap(Root + "p/pics/own.bmp", Qt::blue);
+    std::unique_ptr<TContainer> stored = BuildProject({3, 1, 0, 0});
+    stored->GetNote(0)->SetImage(photo);
+    stored->GetNote(1)->SetLogo(photo);
+    stored->GetNote(2)->SetImage(inside);
+    WriteProject(*stored, Root + "p/Proj.qel");
+    SetLastProject(Root + "p/Proj.qel");
+    StartUp();
+    Project().GetNote(0)->SetName("Changed");
+    QELMain->trAutoSaveTimer();
+    EXPECT_TRUE(Script.Shown.empty());
+    EXPECT_EQ(Pictures(Root + "p/"), std::vector<std::string>{});
+    EXPECT_EQ(Project().GetNote(0)->Data.ImageFile, photo);
+
+    Project().GetNote(0)->SetName("Changed again");
+    Script.Answer(agree ? mrYes : mrNo);
+    QELMain->TB_SaveClick();
+    ASSERT_EQ(Script.Shown.size(), 1u);
+    EXPECT_EQ(Script.Shown[0].Text, "The project names pictures outside its folder:\rphoto.bmp   in " + Root +
+                                        "private/\rCopy them into the project's folder " + Root +
+                                        "p/, so that they travel with it? No leaves them where they are.");
+    const std::string expected = agree ? Root + "p/photo.bmp" : photo;
+    EXPECT_EQ(Project().GetNote(0)->Data.ImageFile, expected);
+    EXPECT_EQ(Project().GetNote(1)->Data.LogoFile, expected);
+    EXPECT_EQ(Project().GetNote(2)->Data.ImageFile, inside); // travels with the project as it is
+    EXPECT_EQ(Pictures(Root + "p/"), agree ? std::vector<std::string>{"photo.bmp"} : std::vector<std::string>{});
+    if (agree) {
+      struct stat st {};
+      ASSERT_EQ(::stat((Root + "p/photo.bmp").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(ReadBytes(Root + "p/photo.bmp"), ReadBytes(photo));
+    }
+    // Asked once.
+    Project().GetNote(0)->SetName("Changed once more");
+    QELMain->TB_SaveClick();
+    EXPECT_EQ(Script.Shown.size(), 1u);
+    Script.Shown.clear();
+  }
+}
+
 // Fault: a cancelled Save As copied the pictures into the project's folder all the same.
 TEST_F(ProjectPicturesTest, ACancelledSaveAsCopiesNothing) {
   OpenProject({2, 1, 0, 1});
