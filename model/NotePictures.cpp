@@ -82,7 +82,15 @@ std::string TPictureCopier::Copy(const std::string& file) {
     if (existing == FEntries.end()) {
       // New beside its place, renamed into it: never through a link, never wider than the source.
       const std::string target = FFolder + candidate;
-      ReplaceFileBytes(target, bytes, st.st_mode & 0666, false);
+      // Flushed with the others at the end: before the data files refer to it.
+      TFileReplacement copy(target, st.st_mode & 0666);
+      try {
+        copy.Write(bytes, false);
+        copy.Commit();
+      } catch (...) {
+        copy.Discard();
+        throw;
+      }
       FEntries.emplace(AnsiLowerCase(candidate), true);
       FCopied = true;
       return target;
@@ -100,7 +108,7 @@ std::string TPictureCopier::Copy(const std::string& file) {
 }
 
 void TPictureCopier::Finish() {
-  if (FCopied) SyncFolder(FFolder);
+  if (FCopied) SyncFileSystem(FFolder);
   FCopied = false;
 }
 

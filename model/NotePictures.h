@@ -21,7 +21,8 @@ bool LooksLikePicture(std::string_view bytes);
 // Whether a save or its lock, journal, project file or temporaries may use the file name.
 bool IsSaveFileName(const std::string& name);
 
-// Copies pictures into one folder, which it lists once, and flushes the folder once.
+// Copies pictures into one folder, which it lists once, and flushes the copies and the folder
+// once, at Finish.
 class TPictureCopier {
 public:
   explicit TPictureCopier(const std::string& folder);
@@ -30,7 +31,7 @@ public:
   // EInOutError naming the file when it is no picture QEL copies or cannot be copied; a
   // failed copy leaves no file under the copy's name.
   std::string Copy(const std::string& file);
-  // Flushes the folder's entries to disk when anything was copied.
+  // Flushes the copies and the folder's entries to disk when anything was copied.
   void Finish();
 
 private:

@@ -219,7 +219,7 @@ void WriteAll(int fd, std::string_view bytes) {
 // Makes a new file with the bytes, flushed to disk, with the mode (as the process's mask
 // allows); raises EEXIST when anything stands at the name, a link too.
 void WriteNewFile(const std::string& name, std::string_view bytes, mode_t mode,
-                  const std::function<void(int)>& prepare = {}) {
+                  const std::function<void(int)>& prepare = {}, bool flush = true) {
   Fd fd(::open(ToNativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (fd.Get() < 0) RaiseInOutError(errno);
   if (prepare) prepare(fd.Get());
@@ -228,7 +228,7 @@ void WriteNewFile(const std::string& name, std::string_view bytes, mode_t mode,
     RaiseInOutError(EIO);
   }
   WriteAll(fd.Get(), bytes);
-  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
+  if (flush && ::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
   if (::close(fd.Release()) != 0) RaiseInOutError(errno);
 }
 
@@ -367,6 +367,15 @@ bool SyncFolder(const std::string& folder) {
   return fd.Get() >= 0 && (::fsync(fd.Get()) == 0 || errno == EINVAL || errno == EROFS);
 }
 
+bool SyncFileSystem(const std::string& folder) {
+  if (Faulted("sync", folder)) {
+    errno = EIO;
+    return false;
+  }
+  Fd fd(::open(ToNativePath(folder.empty() ? std::string(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.Get() >= 0 && ::syncfs(fd.Get()) == 0 && SyncFolder(folder);
+}
+
 std::string TFileReplacement::TargetFor(const std::string& name) {
   if (LinkTarget(name).empty()) return name;
   // A link that leads out of its folder is replaced, never written through.
@@ -386,7 +395,7 @@ TFileReplacement::TFileReplacement(const std::string& name, mode_t newFileMode)
   FGroup = st.st_gid;
 }
 
-void TFileReplacement::Write(std::string_view bytes) {
+void TFileReplacement::Write(std::string_view bytes, bool flush) {
   const auto keepOwnerAndMode = [this](int fd) {
     FMade = true;
     if (!FExists) return;
@@ -395,7 +404,7 @@ void TFileReplacement::Write(std::string_view bytes) {
     if (::fchmod(fd, FMode) != 0) RaiseInOutError(errno);
   };
   try {
-    WriteNewFile(FTemp, bytes, FNewMode, keepOwnerAndMode);
+    WriteNewFile(FTemp, bytes, FNewMode, keepOwnerAndMode, flush);
     return;
   } catch (const EInOutError& e) {
     if (e.ErrorCode != EEXIST) throw;
@@ -405,7 +414,7 @@ void TFileReplacement::Write(std::string_view bytes) {
     throw EInOutError(EEXIST, "Something that is not a file QEL wrote stands where a save writes its temporary "
                               "file. Please remove it: " + FTemp);
   if (!DeleteFile(FTemp)) RaiseInOutError(errno);
-  WriteNewFile(FTemp, bytes, FNewMode, keepOwnerAndMode);
+  WriteNewFile(FTemp, bytes, FNewMode, keepOwnerAndMode, flush);
 }
 
 void ReplaceFileBytes(const std::string& name, std::string_view bytes, mode_t newFileMode, bool syncFolder) {

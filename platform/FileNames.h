@@ -89,6 +89,9 @@ void RenameFile(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& name);
 // Flushes a folder's entries (renames, new files) to disk; false on failure.
 bool SyncFolder(const std::string& folder);
+// Flushes everything written to the folder's file system (files written without their own
+// flush, see TFileReplacement::Write) and then the folder's entries; false on failure.
+bool SyncFileSystem(const std::string& folder);
 
 // The one door for writing a named file: the bytes go to a temporary file made new beside
 // the file (never through a link, never over anything but a plain file a write that stopped
@@ -108,7 +111,8 @@ public:
   static std::string TempFor(const std::string& target) { return target + ".saving"; }
   const std::string& Target() const { return FTarget; }
   const std::string& Temp() const { return FTemp; }
-  void Write(std::string_view bytes);
+  // Flush false leaves the flush to the caller (SyncFileSystem once for many files).
+  void Write(std::string_view bytes, bool flush = true);
   void Commit() const { RenameFile(FTemp, FTarget); }
   // Removes the temporary when this replacement made it.
   void Discard() const {

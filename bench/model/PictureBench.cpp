@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,8 +17,6 @@
 using namespace qel;
 
 namespace {
-
-constexpr int kNotes = 10000;
 
 const std::filesystem::path& Dir() {
   static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qel-bench-pictures";
@@ -37,10 +36,11 @@ std::string Bitmap(int i) {
   return bytes;
 }
 
-std::map<int, double> gSeconds; // pictures -> the mean time of a save
+std::map<std::pair<int, int>, double> gSeconds; // notes and pictures -> the mean time of a save
 
 void BM_FirstSave(benchmark::State& state) {
-  const int pictures = static_cast<int>(state.range(0));
+  const int notes = static_cast<int>(state.range(0));
+  const int pictures = static_cast<int>(state.range(1));
   const std::string outside = (Dir() / "outside").string() + "/";
   std::filesystem::create_directories(outside);
   for (int i = 0; i < pictures; ++i) {
@@ -52,13 +52,13 @@ void BM_FirstSave(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     bench::TProjectShape shape;
-    shape.Notes = kNotes;
+    shape.Notes = notes;
     auto project = bench::GenerateProject(shape);
     for (int i = 0; i < pictures; ++i)
-      project->GetNote(i * (kNotes / pictures))->SetImage(outside + "picture" + std::to_string(i) + ".bmp");
+      project->GetNote(i * (notes / pictures))->SetImage(outside + "picture" + std::to_string(i) + ".bmp");
     for (int i = 0; i < pictures; ++i) project->ForeignPictures.insert(outside + "picture" + std::to_string(i) + ".bmp");
     project->ForeignPicturesAnswer = TContainer::TForeignAnswer::Copy;
-    const std::filesystem::path folder = Dir() / ("save" + std::to_string(pictures) + "-" + std::to_string(run++));
+    const std::filesystem::path folder = Dir() / ("save" + std::to_string(notes) + "-" + std::to_string(pictures) + "-" + std::to_string(run++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "project.qel").string();
@@ -73,14 +73,22 @@ void BM_FirstSave(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     state.ResumeTiming();
   }
-  gSeconds[pictures] = total / double(state.iterations());
-  if (pictures > 0 && gSeconds.count(0))
-    std::printf("first save with %d pictures outside / a save without: %.2fx\n", pictures,
-                gSeconds[pictures] / gSeconds[0]);
+  gSeconds[{notes, pictures}] = total / double(state.iterations());
+  if (pictures > 0 && gSeconds.count({notes, 0}))
+    std::printf("%d notes: first save with %d pictures outside / a save without: %.2fx\n", notes, pictures,
+                gSeconds[{notes, pictures}] / gSeconds[{notes, 0}]);
 }
 
 } // namespace
 
-BENCHMARK(BM_FirstSave)->Arg(0)->Arg(1000)->Arg(4000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSave)
+    ->Args({10000, 0})
+    ->Args({10000, 1000})
+    ->Args({10000, 4000})
+    ->Args({100000, 0})
+    ->Args({100000, 1000})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
