@@ -49,7 +49,7 @@ std::string ExpandFileName(const std::string& name);
 // cannot stop the program), checked after the open to be a plain file (a pipe, device,
 // socket or folder is refused), and read up to a limit. Refusals raise EInOutError naming
 // the file (a folder: EISDIR as the system says it).
-constexpr size_t kDataFileLimit = size_t(16) << 30; // no project's data file comes near it
+constexpr size_t kDataFileLimit = size_t(4) << 30; // far above the files of a million notes
 constexpr size_t kPictureLimit = size_t(256) << 20;
 
 // Whole content of a file; raises EInOutError.
