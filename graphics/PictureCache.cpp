@@ -5,6 +5,7 @@
 #include "platform/Ansi.h"
 #include "platform/FileNames.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
 #include <sys/stat.h>
@@ -28,15 +29,25 @@ QImage ToQImage(const TJpegImage& jpeg) {
 
 QImage DecodePicture(const std::string& fileName, int wantWidth, int wantHeight, bool* reduced) {
   std::string ext = AnsiLowerCase(ExtractFileExt(fileName));
-  std::string native = ToNativePath(fileName);
   if (reduced) *reduced = false;
+  if (ext == ".wmf" || ext == ".emf") return {};
+  // Through the reading door: a pipe, a device or a file past the limit is no picture.
+  std::string bytes;
+  try {
+    bytes = ReadPictureBytes(fileName);
+  } catch (const std::exception&) {
+    return {};
+  }
   if (ext == ".jpg" || ext == ".jpeg") {
-    TJpegImage jpeg = ReadJpegFile(native, wantWidth, wantHeight);
+    TJpegImage jpeg =
+        ReadJpegBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), wantWidth, wantHeight);
     if (reduced) *reduced = jpeg.Reduced;
     return ToQImage(jpeg);
   }
-  if (ext == ".wmf" || ext == ".emf") return {};
-  QImageReader reader(QString::fromStdString(native));
+  QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, QByteArray::fromStdString(ext.empty() ? ext : ext.substr(1)));
   QImage image = reader.read();
   if (image.isNull()) return {};
   return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -44,7 +55,7 @@ QImage DecodePicture(const std::string& fileName, int wantWidth, int wantHeight,
 
 std::shared_ptr<const QImage> TPictureCache::Get(const std::string& fileName, int wantWidth, int wantHeight) {
   struct stat st;
-  if (fileName.empty() || ::stat(ToNativePath(fileName).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  if (fileName.empty() || ::stat(ToNativePath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (wantWidth <= 0 || wantHeight <= 0) wantWidth = wantHeight = 0; // the full size
   TEntry& entry = FEntries[fileName];

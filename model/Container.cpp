@@ -204,9 +204,39 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
   }
 }
 
+namespace {
+
+std::string FolderOf(const std::string& file) {
+  const std::string folder = ExtractFilePath(file);
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// The picture and logo files of the notes from the first on that lie outside the folder.
+void NoteForeignPictures(const TContainer& project, int first, const std::string& folder, std::set<std::string>& into) {
+  std::set<std::string> seen;
+  for (int i = first; i < project.NotePool->AllCount(); ++i) {
+    const TNoteItem* note = project.NotePool->GetAllItem(i);
+    for (const std::string* file : {&note->Data.ImageFile, &note->Data.LogoFile})
+      if (!file->empty() && seen.insert(*file).second && !LiesWithin(*file, folder)) into.insert(*file);
+  }
+}
+
+} // namespace
+
 void TContainer::Load(const std::string& projectFile) {
   Directory = ExtractFilePath(projectFile);
   ReadDataFiles(projectFile, nullptr);
+  const std::string folder = FolderOf(projectFile);
+  ForeignPictures.clear();
+  NoteForeignPictures(*this, 0, folder, ForeignPictures);
+  ForeignPicturesAnswer = TForeignAnswer::Unasked;
+  PicturesSaid.clear();
+  LinksOut.clear();
+  std::vector<std::string> files{FindFileNoCase(projectFile)};
+  for (const std::string& name : DataFileNames(projectFile)) files.push_back(FindFileNoCase(name));
+  for (const std::string& file : files)
+    if (const std::string target = LinkTarget(file); !target.empty() && !LiesWithin(file, folder))
+      LinksOut.push_back(file + " -> " + target);
   SetModified(false);
 }
 
@@ -229,6 +259,7 @@ void TContainer::Import(const std::string& projectFile, const TImportOffsets& of
     RemoveImported(before);
     throw;
   }
+  NoteForeignPictures(*this, before.Note, Directory.empty() ? std::string(".") : Directory, ForeignPictures);
 }
 
 // Deletes what a failed import added, newest kinds first, and restores the pools' flags.

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,16 @@ public:
   // and did about it (completed, undone, its unfinished files removed), in words for the
   // user; empty when nothing.
   std::string RecoveryNote;
+  // The picture and logo files that the loaded or imported project names outside its folder:
+  // a save copies them into its folder only once the user agreed (see GatherNotePictures).
+  std::set<std::string> ForeignPictures;
+  enum class TForeignAnswer { Unasked, Copy, Keep };
+  TForeignAnswer ForeignPicturesAnswer = TForeignAnswer::Unasked;
+  // The pictures a save has said it did not copy; each is said once.
+  std::set<std::string> PicturesSaid;
+  // The loaded project's files that are symbolic links leading out of its folder, each as
+  // "name -> where it leads"; a save writes plain files in their place.
+  std::vector<std::string> LinksOut;
 
   std::unique_ptr<TAttachPool> AttachPool;
   std::unique_ptr<TNotePool> NotePool;

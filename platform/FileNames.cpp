@@ -19,6 +19,10 @@
 namespace qel {
 namespace {
 
+[[noreturn]] void TooLarge(const std::string& name, size_t limit) {
+  throw EInOutError(EFBIG, "The file is larger than QEL reads (" + std::to_string(limit >> 20) + " MB): " + name);
+}
+
 size_t LastDelimiter(std::string_view name) {
   size_t pos = name.find_last_of("\\/");
   return pos;
@@ -157,27 +161,42 @@ std::string ExpandFileName(const std::string& name) {
 
 namespace {
 
-// Opens a file for reading and tells its state; raises EInOutError, also for a folder.
-Fd OpenForReading(const std::string& name, struct stat& st) {
-  Fd fd(::open(ToNativePath(name).c_str(), O_RDONLY | O_CLOEXEC));
+// Opens a file for reading without blocking and tells its state; anything but a plain file
+// raises EInOutError, as does a file past the limit.
+Fd OpenForReading(const std::string& name, struct stat& st, size_t limit) {
+  Fd fd(::open(ToNativePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) RaiseInOutError(errno);
   if (::fstat(fd.Get(), &st) != 0) RaiseInOutError(errno);
   if (S_ISDIR(st.st_mode)) RaiseInOutError(EISDIR);
+  if (!S_ISREG(st.st_mode))
+    throw EInOutError(EINVAL, "This is no plain file (a pipe, a device or a socket), and QEL does not read it: " + name);
+  if (static_cast<unsigned long long>(st.st_size) > limit) TooLarge(name, limit);
   return fd;
 }
 
-std::string ReadAll(const Fd& fd, const struct stat& st) {
-  std::string out;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+// Reads into out[done, size) until it is full or the file ends; returns how far it got.
+size_t ReadInto(const Fd& fd, char* out, size_t size, size_t done) {
+  while (done < size) {
+    ssize_t n = ::read(fd.Get(), out + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseInOutError(errno);
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// The file's bytes, at most limit of them. A file whose size the system does not tell
+// (those under /proc) or that grows meanwhile is read on in steps.
+std::string ReadAll(const std::string& name, const Fd& fd, const struct stat& st, size_t limit) {
+  std::string out(static_cast<size_t>(st.st_size), '\0');
+  out.resize(ReadInto(fd, out.data(), out.size(), 0));
+  char buf[65536];
+  while (const size_t n = ReadInto(fd, buf, sizeof buf, 0)) {
+    out.append(buf, n);
+    if (out.size() > limit) TooLarge(name, limit);
   }
   return out;
 }
@@ -202,13 +221,12 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Writes and flushes a file, its bytes handed by fill a chunk at a time; a new one gets the
-// mode (as the process's mask allows). An existing one is emptied first, or, when the file
-// must be new, raises EEXIST (a link too).
+// Makes a new file with the bytes that fill hands to its write function, a chunk a call,
+// flushed to disk (unless flush is false), with the mode (as the process's mask allows);
+// raises EEXIST when anything stands at the name, a link too.
 void WriteNewFileChunks(const std::string& name, const std::function<void(const TFileReplacement::TChunkWriter&)>& fill,
-                        bool mustBeNew, const std::function<void(int)>& prepare = {}) {
-  const int how = mustBeNew ? O_CREAT | O_EXCL | O_NOFOLLOW : O_CREAT | O_TRUNC;
-  Fd fd(::open(ToNativePath(name).c_str(), O_WRONLY | how | O_CLOEXEC, 0666));
+                        mode_t mode, const std::function<void(int)>& prepare = {}, bool flush = true) {
+  Fd fd(::open(ToNativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (fd.Get() < 0) RaiseInOutError(errno);
   if (prepare) prepare(fd.Get());
   if (Faulted("write", name)) {
@@ -220,13 +238,13 @@ void WriteNewFileChunks(const std::string& name, const std::function<void(const 
     RaiseInOutError(EIO);
   }
   fill([&fd](std::string_view chunk) { WriteAll(fd.Get(), chunk); });
-  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
+  if (flush && ::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) RaiseInOutError(errno);
   if (::close(fd.Release()) != 0) RaiseInOutError(errno);
 }
 
-void WriteNewFile(const std::string& name, std::string_view bytes, bool mustBeNew,
-                  const std::function<void(int)>& prepare = {}) {
-  WriteNewFileChunks(name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mustBeNew, prepare);
+void WriteNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                  const std::function<void(int)>& prepare = {}, bool flush = true) {
+  WriteNewFileChunks(name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mode, prepare, flush);
 }
 
 // Where a name that is a symbolic link points, made absolute; the name itself otherwise.
@@ -248,15 +266,25 @@ std::string FollowLinks(const std::string& name) {
   RaiseInOutError(ELOOP);
 }
 
-} // namespace
-
-std::string ReadFileBytes(const std::string& name) {
-  struct stat st;
-  Fd fd = OpenForReading(name, st);
-  return ReadAll(fd, st);
+std::string Canonical(const std::string& native) {
+  char buf[PATH_MAX];
+  return ::realpath(native.empty() ? "." : native.c_str(), buf) ? std::string(buf) : std::string();
 }
 
-namespace {
+// The name with every link followed, made absolute, also when its last part does not exist
+// (a dangling link's target); empty when not even its folder exists.
+std::string RealName(const std::string& name) {
+  std::string native = ToNativePath(name);
+  if (std::string real = Canonical(native); !real.empty()) return real;
+  try {
+    native = ToNativePath(FollowLinks(name));
+  } catch (const EInOutError&) {
+    return {};
+  }
+  const size_t slash = native.rfind('/');
+  const std::string folder = Canonical(slash == std::string::npos ? "." : native.substr(0, slash + 1));
+  return folder.empty() ? folder : folder + (folder == "/" ? "" : "/") + native.substr(slash + 1);
+}
 
 // Reads size bytes from offset on into to; fewer when the file ends before. Raises EInOutError.
 size_t ReadAt(int fd, char* to, size_t size, off_t offset) {
@@ -310,31 +338,60 @@ bool ReadWhole(int fd, char* to, size_t size) {
 
 } // namespace
 
-TFileBytes::TFileBytes(const std::string& name) {
+std::string LinkTarget(const std::string& name) {
   struct stat st;
-  Fd fd = OpenForReading(name, st);
+  if (::lstat(ToNativePath(name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  const std::string real = RealName(name);
+  return real.empty() ? FollowLinks(name) : FromNativePath(real);
+}
+
+bool LiesWithin(const std::string& file, const std::string& folder) {
+  const std::string real = RealName(file);
+  std::string within = Canonical(ToNativePath(folder));
+  if (real.empty() || within.empty()) return false;
+  if (within != "/") within += '/';
+  return real.size() > within.size() && real.starts_with(within);
+}
+
+std::string ReadFileBytes(const std::string& name, size_t limit) {
+  struct stat st;
+  Fd fd = OpenForReading(name, st, limit);
+  return ReadAll(name, fd, st, limit);
+}
+
+bool IsSystemFile(const std::string& name) {
+  const std::string real = RealName(name);
+  for (std::string_view system : {"/proc", "/sys", "/dev"})
+    if (real.starts_with(system) && (real.size() == system.size() || real[system.size()] == '/')) return true;
+  return false;
+}
+
+std::string ReadPictureBytes(const std::string& name) {
+  if (IsSystemFile(name)) throw EInOutError(EINVAL, "QEL reads no pictures under /proc, /sys or /dev: " + name);
+  return ReadFileBytes(name, kPictureLimit);
+}
+
+TFileBytes::TFileBytes(const std::string& name, size_t limit) {
+  struct stat st;
+  Fd fd = OpenForReading(name, st, limit);
   if (Faulted("read", name)) RaiseInOutError(EIO);
-  bool whole = true;
-  if (S_ISREG(st.st_mode)) {
-    FSize = static_cast<size_t>(st.st_size);
-    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
-    whole = ReadWhole(fd.Get(), FBytes.get(), FSize);
-  } else {
-    const std::string bytes = ReadAll(fd, st);
-    FSize = bytes.size();
-    FBytes = std::make_unique_for_overwrite<char[]>(FSize);
-    std::copy(bytes.begin(), bytes.end(), FBytes.get());
-  }
   // Read, not mapped: a file cut by another program while it is read gives fewer bytes here,
-  // where a mapping would kill the program on the first page past the new end.
+  // where a mapping would kill the program on the first page past the new end. The bytes
+  // are read straight into their place, which is not cleared first.
+  const size_t size = static_cast<size_t>(st.st_size);
+  FBytes = std::make_unique_for_overwrite<char[]>(size + 1);
+  FSize = size;
+  // A big file in parts on threads; the byte past its size tells a file grown meanwhile.
+  const bool whole = ReadWhole(fd.Get(), FBytes.get(), size) &&
+                     ReadAt(fd.Get(), FBytes.get() + size, 1, static_cast<off_t>(size)) == 0;
   struct stat after;
-  if (S_ISREG(st.st_mode) && (!whole || ::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size))
+  if (!whole || ::fstat(fd.Get(), &after) != 0 || after.st_size != st.st_size)
     throw EInOutError(EIO, "The file changed while it was read");
 }
 
-void WriteFileBytes(const std::string& name, std::string_view bytes) { WriteNewFile(name, bytes, false); }
+void WriteFileBytes(const std::string& name, std::string_view bytes) { ReplaceFileBytes(name, bytes); }
 
-void CreateFileBytes(const std::string& name, std::string_view bytes) { WriteNewFile(name, bytes, true); }
+void CreateFileBytes(const std::string& name, std::string_view bytes) { WriteNewFile(name, bytes, 0666); }
 
 TEntryKind EntryKind(const std::string& name) {
   struct stat st;
@@ -353,7 +410,7 @@ std::string ReadPlainFile(const std::string& name, size_t limit) {
   if (!S_ISREG(st.st_mode)) RaiseInOutError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   if (static_cast<unsigned long long>(st.st_size) > limit) RaiseInOutError(EFBIG);
   if (Faulted("read", name)) RaiseInOutError(EIO);
-  return ReadAll(fd, st);
+  return ReadAll(name, fd, st, limit);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
@@ -378,11 +435,26 @@ bool SyncFolder(const std::string& folder) {
   return fd.Get() >= 0 && (::fsync(fd.Get()) == 0 || errno == EINVAL || errno == EROFS);
 }
 
-std::string TFileReplacement::TargetFor(const std::string& name) { return FollowLinks(name); }
+bool SyncFileSystem(const std::string& folder) {
+  if (Faulted("sync", folder)) {
+    errno = EIO;
+    return false;
+  }
+  Fd fd(::open(ToNativePath(folder.empty() ? std::string(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.Get() >= 0 && ::syncfs(fd.Get()) == 0 && SyncFolder(folder);
+}
 
-TFileReplacement::TFileReplacement(const std::string& name) : FTarget(FollowLinks(name)), FTemp(TempFor(FTarget)) {
+std::string TFileReplacement::TargetFor(const std::string& name) {
+  if (LinkTarget(name).empty()) return name;
+  // A link that leads out of its folder is replaced, never written through.
+  const std::string folder = ExtractFilePath(name);
+  return LiesWithin(name, folder.empty() ? std::string(".") : folder) ? FollowLinks(name) : name;
+}
+
+TFileReplacement::TFileReplacement(const std::string& name, mode_t newFileMode)
+    : FTarget(TargetFor(name)), FTemp(TempFor(FTarget)), FNewMode(newFileMode) {
   struct stat st;
-  if (::stat(ToNativePath(FTarget).c_str(), &st) != 0) return;
+  if (::lstat(ToNativePath(FTarget).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
   if (S_ISDIR(st.st_mode)) throw EInOutError(EISDIR, "A folder stands where the file belongs: " + name);
   if (IsReadOnly(FTarget)) throw EInOutError(EACCES, "The file is read-only: " + name);
   FExists = true;
@@ -391,11 +463,11 @@ TFileReplacement::TFileReplacement(const std::string& name) : FTarget(FollowLink
   FGroup = st.st_gid;
 }
 
-void TFileReplacement::Write(std::string_view bytes) {
-  WriteChunks([bytes](const TChunkWriter& write) { write(bytes); });
+void TFileReplacement::Write(std::string_view bytes, bool flush) {
+  WriteChunks([bytes](const TChunkWriter& write) { write(bytes); }, flush);
 }
 
-void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& write)>& fill) {
+void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& write)>& fill, bool flush) {
   const auto keepOwnerAndMode = [this](int fd) {
     FMade = true;
     if (!FExists) return;
@@ -404,7 +476,7 @@ void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& 
     if (::fchmod(fd, FMode) != 0) RaiseInOutError(errno);
   };
   try {
-    WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
+    WriteNewFileChunks(FTemp, fill, FNewMode, keepOwnerAndMode, flush);
     return;
   } catch (const EInOutError& e) {
     if (e.ErrorCode != EEXIST || FMade) throw;
@@ -414,11 +486,11 @@ void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& 
     throw EInOutError(EEXIST, "Something that is not a file QEL wrote stands where a save writes its temporary "
                               "file. Please remove it: " + FTemp);
   if (!DeleteFile(FTemp)) RaiseInOutError(errno);
-  WriteNewFileChunks(FTemp, fill, true, keepOwnerAndMode);
+  WriteNewFileChunks(FTemp, fill, FNewMode, keepOwnerAndMode, flush);
 }
 
-void ReplaceFileBytes(const std::string& name, std::string_view bytes) {
-  TFileReplacement file(name);
+void ReplaceFileBytes(const std::string& name, std::string_view bytes, mode_t newFileMode, bool syncFolder) {
+  TFileReplacement file(name, newFileMode);
   try {
     file.Write(bytes);
     file.Commit();
@@ -426,11 +498,7 @@ void ReplaceFileBytes(const std::string& name, std::string_view bytes) {
     file.Discard();
     throw;
   }
-  SyncFolder(ExtractFilePath(file.Target()));
-}
-
-void CopyFileBytes(const std::string& from, const std::string& to) {
-  WriteFileBytes(to, ReadFileBytes(from));
+  if (syncFolder) SyncFolder(ExtractFilePath(file.Target()));
 }
 
 } // namespace qel

@@ -45,15 +45,27 @@ bool SetCurrentDir(const std::string& dir);
 bool CreateDir(const std::string& dir);
 std::string ExpandFileName(const std::string& name);
 
+// Every named file is read through one door: opened without blocking (a pipe put there
+// cannot stop the program), checked after the open to be a plain file (a pipe, device,
+// socket or folder is refused), and read up to a limit. Refusals raise EInOutError naming
+// the file (a folder: EISDIR as the system says it).
+constexpr size_t kDataFileLimit = size_t(4) << 30; // far above the files of a million notes
+constexpr size_t kPictureLimit = size_t(256) << 20;
+
 // Whole content of a file; raises EInOutError.
-std::string ReadFileBytes(const std::string& name);
+std::string ReadFileBytes(const std::string& name, size_t limit = kDataFileLimit);
+// Whether the name leads (its links followed) under /proc, /sys or /dev: no file there is a
+// picture or a project's file.
+bool IsSystemFile(const std::string& name);
+// A picture's bytes: a file under IsSystemFile is refused; raises EInOutError.
+std::string ReadPictureBytes(const std::string& name);
 
 // The content of a file, read whole (a big one in parts on several threads, straight into
 // its buffer). A file that changes size while it is read (cut or grown by another program)
 // raises EInOutError as ReadFileBytes does.
 class TFileBytes {
 public:
-  explicit TFileBytes(const std::string& name);
+  explicit TFileBytes(const std::string& name, size_t limit = kDataFileLimit);
   TFileBytes(const TFileBytes&) = delete;
   TFileBytes& operator=(const TFileBytes&) = delete;
   std::string_view View() const { return {FBytes.get(), FSize}; }
@@ -62,7 +74,7 @@ private:
   std::unique_ptr<char[]> FBytes;
   size_t FSize = 0;
 };
-// Creates or replaces a file with the bytes, flushed to disk; raises EInOutError.
+// Replaces or creates a file with the bytes as ReplaceFileBytes does; raises EInOutError.
 void WriteFileBytes(const std::string& name, std::string_view bytes);
 // Creates a new file with the bytes, flushed to disk: never over an existing name, never
 // through a symbolic link (EEXIST); raises EInOutError.
@@ -78,25 +90,33 @@ void RenameFile(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& name);
 // Flushes a folder's entries (renames, new files) to disk; false on failure.
 bool SyncFolder(const std::string& folder);
+// Flushes everything written to the folder's file system (files written without their own
+// flush, see TFileReplacement::Write) and then the folder's entries; false on failure.
+bool SyncFileSystem(const std::string& folder);
 
-// Replaces a file whole. The bytes go to a temporary file beside the file's real place (a
-// symbolic link is followed and stays a link), with the old file's permissions, flushed to
-// disk; Commit renames it over the file. A read-only file raises EInOutError naming it as
-// soon as the replacement is made, before anything is written. The temporary is made new:
-// a plain file left there by a save that stopped is replaced, anything else (a link, a
-// folder) raises EInOutError naming it.
+// The one door for writing a named file: the bytes go to a temporary file made new beside
+// the file (never through a link, never over anything but a plain file a write that stopped
+// left), flushed to disk; Commit renames it over the file. A symbolic link at the name is
+// followed only while it leads to a file in the name's own folder or a folder under it; a
+// link that leads anywhere else is replaced by the plain file, its target left alone. The
+// old file's permissions are kept; a new file gets NewFileMode (as the process's mask
+// allows). A read-only file raises EInOutError naming it as soon as the replacement is
+// made, before anything is written; anything else in the temporary's way (a link, a folder,
+// a pipe) raises EInOutError naming it.
 class TFileReplacement {
 public:
-  explicit TFileReplacement(const std::string& name);
-  // The file a replacement of name writes (its links followed) and that file's temporary.
+  explicit TFileReplacement(const std::string& name, mode_t newFileMode = 0666);
+  // The file a replacement of name writes (its links followed, as far as they stay in the
+  // name's folder) and that file's temporary.
   static std::string TargetFor(const std::string& name);
   static std::string TempFor(const std::string& target) { return target + ".saving"; }
   const std::string& Target() const { return FTarget; }
   const std::string& Temp() const { return FTemp; }
-  void Write(std::string_view bytes);
+  // Flush false leaves the flush to the caller (SyncFileSystem once for many files).
+  void Write(std::string_view bytes, bool flush = true);
   // Writes as Write does the bytes that fill hands to its write function, a chunk a call.
   using TChunkWriter = std::function<void(std::string_view chunk)>;
-  void WriteChunks(const std::function<void(const TChunkWriter& write)>& fill);
+  void WriteChunks(const std::function<void(const TChunkWriter& write)>& fill, bool flush = true);
   void Commit() const { RenameFile(FTemp, FTarget); }
   // Removes the temporary when this replacement made it.
   void Discard() const {
@@ -108,17 +128,23 @@ private:
   bool FMade = false;
   bool FExists = false;
   mode_t FMode = 0;
+  mode_t FNewMode = 0666;
   uid_t FOwner = 0;
   gid_t FGroup = 0;
 };
-// A TFileReplacement written and committed, its folder flushed; raises EInOutError.
-void ReplaceFileBytes(const std::string& name, std::string_view bytes);
+// A TFileReplacement written and committed, its folder flushed unless told not to (a caller
+// that writes many files flushes the folder once); raises EInOutError.
+void ReplaceFileBytes(const std::string& name, std::string_view bytes, mode_t newFileMode = 0666,
+                      bool syncFolder = true);
+// Where a symbolic link at name leads, its links followed (also when the last one dangles);
+// empty when the name is no link.
+std::string LinkTarget(const std::string& name);
+// Whether the file (its links followed) lies in the folder or a folder under it.
+bool LiesWithin(const std::string& file, const std::string& folder);
 
 // For tests: called before each file operation that writes, renames, deletes, flushes or
 // reads (op is "write", "rename", "delete", "sync" or "read"); true makes the operation fail
 // as a disk error would. A write so failed leaves half its bytes.
 extern std::function<bool(std::string_view op, const std::string& name)> FileOperationFault;
-// Copies a file, replacing the target; raises EInOutError.
-void CopyFileBytes(const std::string& from, const std::string& to);
 
 } // namespace qel

@@ -8,8 +8,11 @@
 #include <vector>
 
 namespace qel {
+
 namespace {
 
+// Far above any settings or project file.
+constexpr size_t kLongestIniFile = size_t(64) << 20;
 constexpr std::string_view kNewLine = "\r\n";
 
 // One line of the file: its text and the line break that ended it ("" for the last line).
@@ -100,7 +103,7 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
                                  const std::string& Default) const {
   std::string name = FindFileNoCase(FFileName);
   if (!FileExists(name)) return Default;
-  std::vector<TLine> lines = SplitLines(ReadFileBytes(name));
+  std::vector<TLine> lines = SplitLines(ReadFileBytes(name, kLongestIniFile));
   auto range = FindSection(lines, Section);
   if (!range) return Default;
   auto at = FindKey(lines, *range, Ident);
@@ -111,7 +114,7 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
   std::string name = FindFileNoCase(FFileName);
-  std::vector<TLine> lines = FileExists(name) ? SplitLines(ReadFileBytes(name)) : std::vector<TLine>{};
+  std::vector<TLine> lines = FileExists(name) ? SplitLines(ReadFileBytes(name, kLongestIniFile)) : std::vector<TLine>{};
   const TLine entry{Ident + "=" + Value, std::string(kNewLine)};
   auto range = FindSection(lines, Section);
   if (!range) {

@@ -213,21 +213,21 @@ void TSearchExport::CopyAttachments() {
 }
 
 void TSearchExport::Write(const std::string& base, const std::function<void()>& step) const {
-  std::vector<std::pair<std::string, std::string>> written; // temporary name, final name
+  // Every file is written beside its place first, then all are renamed into place.
+  std::vector<TFileReplacement> written;
+  written.reserve(FFiles.size());
   try {
     for (const TExportFile& file : FFiles) {
-      std::string target = FindFileNoCase(FileName(base, file.Suffix));
-      written.emplace_back(target + ".saving", target);
-      WriteFileBytes(written.back().first, file.Bytes);
+      written.emplace_back(FindFileNoCase(FileName(base, file.Suffix)));
+      written.back().Write(file.Bytes);
       if (step) step();
     }
-    for (auto& [temp, target] : written)
-      RenameFile(temp, target);
+    for (const TFileReplacement& file : written) file.Commit();
   } catch (...) {
-    for (auto& [temp, target] : written)
-      DeleteFile(temp);
+    for (const TFileReplacement& file : written) file.Discard();
     throw;
   }
+  if (!written.empty()) SyncFolder(ExtractFilePath(written.back().Target()));
 }
 
 } // namespace qel

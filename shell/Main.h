@@ -178,7 +178,9 @@ public:
   void NotesOnNewSheet();
   void AddDefaultRelationTypes();
   // Copies every note's picture and logo that lies elsewhere into Folder, and the notes refer
-  // to the copies (see GatherNotePictures). A line for each file that could not be copied.
+  // to the copies (see GatherNotePictures). The pictures a loaded project names outside its
+  // folder wait for the user's answer, asked by the first save the user asks for. A line for
+  // each file that could not be copied.
   std::vector<std::string> CopyNoteImages(const std::string& Folder);
   // Imports another project behind the open one's items (offsets as recorded by Import).
   void ImportProject(const std::string& FileName);

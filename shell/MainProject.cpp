@@ -135,7 +135,23 @@ std::vector<std::string> TQELMain::DataFileOwners(const std::string& projectFile
 }
 
 std::vector<std::string> TQELMain::CopyNoteImages(const std::string& Folder) {
-  return GatherNotePictures(*FContainer, Folder.empty() ? GetCurrentDir() : Folder);
+  const std::string folder = Folder.empty() ? GetCurrentDir() : Folder;
+  // Pictures that a loaded project names outside its folder are copied only once the user
+  // agrees; the first save the user asks for asks, and no timed save copies them before.
+  const bool asked = FSaveTarget && !FSaveTarget->second;
+  using TAnswer = TContainer::TForeignAnswer;
+  if (asked && FContainer->ForeignPicturesAnswer == TAnswer::Unasked) {
+    const std::vector<std::string> files = ForeignPicturesToCopy(*FContainer, folder);
+    if (!files.empty()) {
+      std::string text = "The project names pictures outside its folder:";
+      for (const std::string& file : files) text += "\r" + ExtractFileName(file) + "   in " + ExtractFilePath(file);
+      text += "\rCopy them into the project's folder " + IncludeTrailingPathDelimiter(folder) +
+              ", so that they travel with it? No leaves them where they are.";
+      const bool copy = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+      FContainer->ForeignPicturesAnswer = copy ? TAnswer::Copy : TAnswer::Keep;
+    }
+  }
+  return GatherNotePictures(*FContainer, folder, asked);
 }
 
 std::string TQELMain::PictureFolder() const { return IsUnnamed() ? std::string() : FContainer->Directory; }
@@ -184,6 +200,10 @@ void TQELMain::LoadProject(const std::string& FileName) {
     WriteLastProject();
     ReadAutoSaveSettings();
     if (!FContainer->RecoveryNote.empty()) ShowMessage(FContainer->RecoveryNote + "\nFile: " + FileName);
+    if (!FContainer->LinksOut.empty())
+      ShowMessage("These files of the project are links that lead out of its folder. A save writes the project's "
+                  "own files in their place and leaves the files they lead to alone:\n" +
+                  Joined(FContainer->LinksOut, "\n"));
     HoldProjectOpen(FileName, true);
     SayIfReadOnly(FileName);
   } catch (const std::exception& e) {

@@ -286,7 +286,10 @@ void BM_RawWrite(benchmark::State& state) {
     files.emplace_back(name, ReadFileBytes(TContainer::DataFileName(file, suffix)));
   }
   for (auto _ : state) {
-    for (auto& [name, bytes] : files) WriteFileBytes(name + ".saving", bytes);
+    for (auto& [name, bytes] : files) {
+      DeleteFile(name + ".saving");
+      CreateFileBytes(name + ".saving", bytes);
+    }
     for (auto& [name, bytes] : files) RenameFile(name + ".saving", name);
   }
 }

@@ -135,7 +135,7 @@ TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingTheOpenProjectsSavedStateUnde
     StartUp();
     ASSERT_EQ(Project().GetNote(0)->Data.Name, "Saved 1");
     CreateDir(Root + "pictures");
-    WriteFileBytes(picture, "a picture kept elsewhere");
+    WriteFileBytes(picture, "BM: a picture kept elsewhere");
     Project().GetNote(0)->SetImage(picture);
     Project().GetNote(0)->SetName("Changed");
     const std::map<std::string, std::string> before = FolderBytes(folder);

@@ -174,6 +174,7 @@ TNoteItem* TNotePrp::ChoosePicture(TFileDialogRequest& dialog, std::string& targ
   if (CloseIfGone()) return nullptr;
   dialog.InitialDir = Container ? Container->Directory : std::string();
   if (!Dialogs().OpenDialog(dialog) || !FileExists(dialog.FileName)) return nullptr;
+  if (Container) Container->ForeignPictures.erase(dialog.FileName); // the user's own choice now
   target = CopyIntoProject(dialog.FileName);
   TNoteItem* note = Note.Get();
   if (target.empty() || ItemGone()) return nullptr;

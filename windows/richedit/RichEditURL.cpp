@@ -179,7 +179,7 @@ void TRichEditURL::SetPlainText(QString text) {
 }
 
 void TRichEditURL::LoadFromFile(const std::string& fileName) {
-  const std::string bytes = ReadFileBytes(fileName);
+  const std::string bytes = ReadFileBytes(fileName, kPictureLimit);
   if (!IsRtf(bytes)) {
     SetPlainText(TextFileText(bytes));
     return;
@@ -192,7 +192,7 @@ void TRichEditURL::LoadFromFile(const std::string& fileName) {
 void TRichEditURL::SaveToFile(const std::string& fileName) const {
   const QString ext = QString::fromLatin1(ExtractFileExt(fileName)).toLower();
   const bool plain = ext == ".txt" || (ext != ".rtf" && PlainText);
-  WriteFileBytes(fileName, plain ? TextFileBytes(PlainUnicode()) : GetRichText());
+  ReplaceFileBytes(fileName, plain ? TextFileBytes(PlainUnicode()) : GetRichText());
 }
 
 bool TRichEditURL::IsRtf(const std::string& bytes) { return bytes.rfind("{\\rtf", 0) == 0; }

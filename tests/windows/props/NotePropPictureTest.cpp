@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <filesystem>
 
 using namespace qel;
 
@@ -75,11 +76,17 @@ TEST_F(NotePicture, AFailedCopyIsReportedAndChangesNothing) {
   EXPECT_TRUE(Note->Data.ImageFile.empty());
 }
 
+// Fault: a file that is no picture was copied into the project all the same. It is refused
+// with its name; one that a project names already shows nothing and can be cleared.
 TEST_F(NotePicture, AFileThatIsNoPictureIsReportedAndCanBeCleared) {
   WriteFileBytes(Outside + "fake.bmp", "not a bitmap");
   Script.AnswerOpen(true, Outside + "fake.bmp").Answer(mrOk);
   Window.BTN_LoadImageClick();
-  EXPECT_EQ(Script.Shown.back().Text, "Cannot show the picture " + Project.Directory + "fake.bmp");
+  EXPECT_EQ(Script.Shown.back().Text, "This is no picture QEL reads: " + Outside + "fake.bmp");
+  EXPECT_TRUE(Note->Data.ImageFile.empty());
+  EXPECT_FALSE(std::filesystem::exists(Project.Directory + "fake.bmp"));
+  Note->SetImage(Outside + "fake.bmp");
+  Window.ShowPicture();
   EXPECT_TRUE(Window.IM_Picture->isHidden());
   EXPECT_TRUE(Window.btn_clearimage->isEnabled());
   Script.Answer(mrNo);
