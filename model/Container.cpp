@@ -53,6 +53,10 @@ TContainer::TContainer() : Directory(IncludeTrailingPathDelimiter(GetCurrentDir(
   LinkPool->SetPools(SheetPool.get(), NotePool.get(), RelationPool.get());
   SheetPool->SetPools(PosPool.get(), LinkPool.get(), SheetTreePool.get());
   RelationPool->SetPools(LinkPool.get());
+  for (TPoolItemList* pool : std::initializer_list<TPoolItemList*>{
+           AttachTreePool.get(), NoteTreePool.get(), SheetTreePool.get(), PosTreePool.get(), AttachPool.get(),
+           NotePool.get(), PosPool.get(), LinkPool.get(), SheetPool.get(), RelationPool.get()})
+    pool->ShareListChanges(&FListChanges);
 }
 
 TContainer::~TContainer() {

@@ -4,6 +4,7 @@
 #include "Pools.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,8 +141,16 @@ public:
   bool LinkShownOn(const TLinkItem* link, const TSheetItem* sheet) const;
   bool LinkIsOn(const TLinkItem* link, const TSheetItem* sheet) const;
   // The sheet's positions, the links between its notes and the aggregated links that may
-  // reach it, brought up to date first when the project's lists changed since.
-  const TSheetIndex& SheetIndex(const TSheetItem* sheet) const;
+  // reach it, brought up to date first when the project's lists changed since (ListChanges).
+  const TSheetIndex& SheetIndex(TSheetItem* sheet);
+  // The sheet's index when it is current, else null: a read that changes nothing, for code
+  // that may run on several threads at once (bring the indexes up to date before).
+  const TSheetIndex* CurrentSheetIndex(const TSheetItem* sheet) const;
+  // Every sheet's index brought up to date: done before reads are handed to threads.
+  void UpdateSheetIndexes();
+  // Grows whenever an item enters or leaves a list of this project's items; compare for
+  // equality only.
+  uint64_t ListChanges() const { return FListChanges.load(std::memory_order_acquire); }
   // The links the sheet view draws to an aggregation note placed on the sheet.
   std::vector<TLinkItem*> AggregateLinks(const TNoteItem* note, const TSheetItem* sheet) const;
   bool IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* targetSheet) const;
@@ -154,6 +163,7 @@ public:
   bool HasAttachment(const TAttachItem* attachment) const { return AttachPool->HasItem(attachment); }
 
 private:
+  std::atomic<uint64_t> FListChanges{1}; // shared by all the project's pools
   // The six data pools: attachments, notes, positions, links, sheets, relation types.
   std::array<TPoolItemList*, 6> DataPools() const;
   void ReadDataFiles(const std::string& projectFile, const TImportOffsets* import);
