@@ -13,6 +13,8 @@
 
 namespace qel {
 
+class TProjectLock;
+
 class TContainer {
 public:
   // An empty project "Noname.qel" in the current folder.
@@ -61,7 +63,9 @@ public:
   // Appends the project's data files (sheets, notes, relation types, positions,
   // attachments, links), advancing the progress bar 1..6; then clears the modified flags.
   // Raises the readers' errors (also for a record whose identifier is not its place, see
-  // CheckPlace, and for a file changed while it is read); what was read before an error stays.
+  // CheckPlace, for a file changed while it is read, and for one that holds more or fewer
+  // records than the project file counts for it); what was read before an error stays.
+  // Raises EInOutError naming the lock file when the project cannot be locked (TProjectLock).
   void Load(const std::string& projectFile);
   // Appends another project's items behind the own ones, references shifted by offsets
   // (the counts before the import, see ImportOffsets). All or nothing: on an error the
@@ -77,6 +81,8 @@ public:
   // project locked: a failure there writes nothing.
   void Save(const std::string& projectFile, const std::function<void()>& writeProjectFile = {});
   // Writes the six data files under the name only: folder, current folder and flags stay.
+  // A project file that exists under the name (after writeProjectFile) gets the files'
+  // record counts (section "Records"), which a load checks.
   // The project is locked alone for the whole save (another program's save or load waits,
   // see TProjectLock). Every file is written under a temporary name first and renamed when
   // all six are written, so that a save stopped at any point leaves the old project or the
@@ -166,7 +172,15 @@ private:
   std::atomic<uint64_t> FListChanges{1}; // shared by all the project's pools
   // The six data pools: attachments, notes, positions, links, sheets, relation types.
   std::array<TPoolItemList*, 6> DataPools() const;
+  struct TReadState; // what reading the data files carries from one file to the next
   void ReadDataFiles(const std::string& projectFile, const TImportOffsets* import);
+  void LockAndRecover(TProjectLock& lock, const std::string& projectFile);
+  void ReadFileGroup(TReadState& state, size_t first, size_t last);
+  void BlameEmptySheets(const TReadState& state, size_t file);
+  void CheckRecordCount(const TReadState& state, size_t file, int countBefore);
+  // Writes the data files' record counts into the existing project file with one
+  // replacement of it; returns the file's bytes before, to undo it.
+  std::string WriteRecordCounts(const std::string& projectFile) const;
 
   void RemoveImported(const TImportOffsets& counts);
   template <class T> T* Announce(T* item);
