@@ -3,7 +3,7 @@
 #include "NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
 #include "platform/qt/QtConvert.h"
-#include "windows/search/Search.h"
+#include "windows/LastSearch.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,7 +25,7 @@ void TNotePrp::ReplaceDialog1Find() {
   if (ReplaceDialog1->WholeWord->isChecked()) flags |= QTextDocument::FindWholeWords;
   if (ReplaceDialog1->MatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
   QString text = ReplaceDialog1->FindText->text();
-  if (text.isEmpty() && frmSearch) text = frmSearch->LastSearchText;
+  if (text.isEmpty()) text = LastSearchText; // what the search window looked for last
   const QTextCursor found =
       text.isEmpty() ? QTextCursor() : RichEditURL1->document()->find(text, LastFoundPos + 1, flags);
   if (found.isNull()) {
