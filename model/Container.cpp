@@ -152,18 +152,14 @@ struct TContainer::TReadState {
   int Step = 0;
 };
 
-namespace {
-
 // One data file of a group read together.
-struct TDataFile {
+struct TContainer::TDataFile {
   std::string Name;
   std::unique_ptr<TFileBytes> Bytes;
-  std::exception_ptr OpenError;
+  std::exception_ptr OpenError; // reported when its turn comes
   std::unique_ptr<TPartRead> Parts;
   int CountBefore = 0;
 };
-
-} // namespace
 
 void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffsets* import) {
   if (ProgressBar) {
@@ -185,10 +181,10 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
   state.InParts = !import && !AddOnLoad;
   state.Pools = {SheetPool.get(), NotePool.get(), RelationPool.get(), PosPool.get(), AttachPool.get(), LinkPool.get()};
   state.Counts = ReadRecordCounts(projectFile);
-  // The notes first, then the positions, attachments and links together (they refer to
-  // notes, sheets and relation types). Every file's items are taken in the order above, and
-  // the first failure in that order is the one reported, as when reading one file after the
-  // other.
+  // A plain load reads the big files in parts on worker threads: the notes first, then the
+  // positions, attachments and links together (they refer to notes, sheets and relation
+  // types). Every file's items are taken in the order of DataSuffixes, and the first failure
+  // in that order is the one reported, as when reading one file after the other.
   for (size_t first = 0; first < state.Pools.size();) {
     const size_t last = state.InParts && state.Pools[first] == PosPool.get() ? state.Pools.size() : first + 1;
     ReadFileGroup(state, first, last);
@@ -216,10 +212,17 @@ void TContainer::LockAndRecover(TProjectLock& lock, const std::string& projectFi
   lock.ShareForReading();
 }
 
-// Opens the files of the group, reads the big ones in parts at once, then takes every file's
-// items in file order: a file read line by line is read at its turn; the items read in parts
-// are taken at the end of the group, or at the first failure, with everything read before it.
 void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
+  std::vector<TDataFile> files = OpenFileGroup(state, first, last);
+  TakeFileGroup(state, first, files);
+  for (size_t i = first; i < last; ++i) CheckRecordCount(state, i, files[i - first].CountBefore);
+  for (size_t i = first; i < last; ++i)
+    if (ProgressBar) ProgressBar->SetPosition(++state.Step);
+}
+
+// Opens the files of the group and reads the big ones in parts, all at once. A file that
+// cannot be opened keeps its error; the files after it are not needed.
+std::vector<TContainer::TDataFile> TContainer::OpenFileGroup(const TReadState& state, size_t first, size_t last) {
   std::vector<TDataFile> files(last - first);
   std::vector<TPartRead*> partReads;
   for (size_t i = first; i < last; ++i) {
@@ -231,7 +234,7 @@ void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
       file.Bytes = std::make_unique<TFileBytes>(FindFileNoCase(file.Name));
     } catch (...) {
       file.OpenError = std::current_exception();
-      break; // reported when its turn comes; the files after it are not needed
+      break;
     }
     if (state.InParts && file.Bytes->View().size() >= kReadInPartsFrom && pool->ReadsInParts()) {
       pool->PrepareReadInParts();
@@ -239,12 +242,19 @@ void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
     }
   }
   TPartRead::ReadAll(partReads);
+  return files;
+}
+
+// Takes every file's items in file order: a file read line by line is read at its turn; the
+// items read in parts are taken at the end of the group, or at the first failure, with
+// everything read before it.
+void TContainer::TakeFileGroup(TReadState& state, size_t first, std::vector<TDataFile>& files) {
   std::vector<TPartRead*> toTake;
   auto takeParts = [&toTake] {
     TPartRead::TakeAll(toTake);
     toTake.clear();
   };
-  for (size_t i = first; i < last; ++i) {
+  for (size_t i = first; i < first + files.size(); ++i) {
     TDataFile& file = files[i - first];
     if (file.Parts && !file.Parts->OneRecordALine()) file.Parts.reset();
     TLineReader::ClearFailedLine();
@@ -275,9 +285,6 @@ void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
       state.EmptySheets = FindFileNoCase(file.Name);
   }
   takeParts();
-  for (size_t i = first; i < last; ++i) CheckRecordCount(state, i, files[i - first].CountBefore);
-  for (size_t i = first; i < last; ++i)
-    if (ProgressBar) ProgressBar->SetPosition(++state.Step);
 }
 
 // A reference outside its list, in a file that refers to sheets, after an empty sheets file

@@ -175,7 +175,12 @@ private:
   struct TReadState; // what reading the data files carries from one file to the next
   void ReadDataFiles(const std::string& projectFile, const TImportOffsets* import);
   void LockAndRecover(TProjectLock& lock, const std::string& projectFile);
+  // Reads the data files first..last-1 (in the order of DataSuffixes), checks their record
+  // counts and advances the progress bar.
   void ReadFileGroup(TReadState& state, size_t first, size_t last);
+  struct TDataFile; // one data file of a group read together
+  std::vector<TDataFile> OpenFileGroup(const TReadState& state, size_t first, size_t last);
+  void TakeFileGroup(TReadState& state, size_t first, std::vector<TDataFile>& files);
   void BlameEmptySheets(const TReadState& state, size_t file);
   void CheckRecordCount(const TReadState& state, size_t file, int countBefore);
   // Writes the data files' record counts into the existing project file with one
