@@ -8,11 +8,14 @@
 #include "SaveJournal.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/IniFile.h"
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -46,6 +49,10 @@ TContainer::TContainer() : Directory(IncludeTrailingPathDelimiter(GetCurrentDir(
   LinkPool->SetPools(SheetPool.get(), NotePool.get(), RelationPool.get());
   SheetPool->SetPools(PosPool.get(), LinkPool.get(), SheetTreePool.get());
   RelationPool->SetPools(LinkPool.get());
+  for (TPoolItemList* pool : std::initializer_list<TPoolItemList*>{
+           AttachTreePool.get(), NoteTreePool.get(), SheetTreePool.get(), PosTreePool.get(), AttachPool.get(),
+           NotePool.get(), PosPool.get(), LinkPool.get(), SheetPool.get(), RelationPool.get()})
+    pool->ShareListChanges(&FListChanges);
 }
 
 TContainer::~TContainer() {
@@ -90,25 +97,98 @@ std::vector<int32_t> ExportedSheetKeys(const std::string& projectFile) {
   }
 }
 
+// The project file's section with the data files' record counts, one key per file in the
+// order of DataSuffixes. Programs that do not know it keep it and read past it.
+constexpr std::string_view kCountSection = "Records";
+constexpr std::array<std::string_view, 6> kCountKeys = {"Sheets",    "Notes",       "RelationTypes",
+                                                        "Positions", "Attachments", "Links"};
+
+// The counts the project file holds; -1 for a file it counts not (or not as a number), and
+// for all when it cannot be read.
+std::array<long long, 6> ReadRecordCounts(const std::string& projectFile) {
+  std::array<long long, 6> counts;
+  counts.fill(-1);
+  try {
+    const TIniFile ini(projectFile);
+    for (size_t i = 0; i < counts.size(); ++i) {
+      const std::string text = ini.ReadString(std::string(kCountSection), std::string(kCountKeys[i]), "");
+      long long value = -1;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (error == std::errc() && end == text.data() + text.size() && value >= 0) counts[i] = value;
+    }
+  } catch (const std::exception&) {
+    counts.fill(-1);
+  }
+  return counts;
+}
+
+// Puts the project file back as it was before WriteRecordCounts, as far as it can.
+void UndoRecordCounts(const std::string& projectFile, const std::string& before) {
+  try {
+    ReplaceFileBytes(FindFileNoCase(projectFile), before);
+  } catch (const std::exception&) {
+    // the save's own error is the one reported
+  }
+}
+
 } // namespace
+
+// What reading the data files carries from one file to the next.
+struct TContainer::TReadState {
+  std::string ProjectFile;
+  const TImportOffsets* Import = nullptr;
+  // A plain load reads the big files in parts on worker threads.
+  bool InParts = false;
+  std::array<TPool*, 6> Pools{}; // in the order of DataSuffixes
+  std::array<long long, 6> Counts{}; // records the project file counts, or -1
+  std::string EmptySheets; // the sheets file, when it was empty
+  int Step = 0;
+};
+
+// One data file of a group read together.
+struct TContainer::TDataFile {
+  std::string Name;
+  std::unique_ptr<TFileBytes> Bytes;
+  std::exception_ptr OpenError; // reported when its turn comes
+  std::unique_ptr<TPartRead> Parts;
+  int CountBefore = 0;
+};
 
 void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffsets* import) {
   if (ProgressBar) {
     ProgressBar->SetRange(0, 6);
     ProgressBar->SetPosition(0);
   }
-  const std::array<std::pair<TPool*, std::string_view>, 6> order = {{{SheetPool.get(), "_Sht"},
-                                                                      {NotePool.get(), "_Not"},
-                                                                      {RelationPool.get(), "_Rel"},
-                                                                      {PosPool.get(), "_Pos"},
-                                                                      {AttachPool.get(), "_Att"},
-                                                                      {LinkPool.get(), "_Lnk"}}};
   FailedFile.clear();
   FailedLine = 0;
-  // An interrupted save is completed or undone before anything is read, with the project to
-  // itself; the files are then read while other programs may read them too, but not save.
-  // A folder where there can be no lock (see TProjectLock) is read unlocked.
   TProjectLock lock(projectFile);
+  LockAndRecover(lock, projectFile);
+  SheetPool->SetKeys(ExportedSheetKeys(projectFile));
+  struct TKeysGone {
+    TSheetPool& Sheets;
+    ~TKeysGone() { Sheets.SetKeys({}); }
+  } keysGone{*SheetPool};
+  TReadState state;
+  state.ProjectFile = projectFile;
+  state.Import = import;
+  state.InParts = !import && !AddOnLoad;
+  state.Pools = {SheetPool.get(), NotePool.get(), RelationPool.get(), PosPool.get(), AttachPool.get(), LinkPool.get()};
+  state.Counts = ReadRecordCounts(projectFile);
+  // A plain load reads the big files in parts on worker threads: the notes first, then the
+  // positions, attachments and links together (they refer to notes, sheets and relation
+  // types). Every file's items are taken in the order of DataSuffixes, and the first failure
+  // in that order is the one reported, as when reading one file after the other.
+  for (size_t first = 0; first < state.Pools.size();) {
+    const size_t last = state.InParts && state.Pools[first] == PosPool.get() ? state.Pools.size() : first + 1;
+    ReadFileGroup(state, first, last);
+    first = last;
+  }
+}
+
+// An interrupted save is completed or undone before anything is read, with the project to
+// itself; the files are then read while other programs may read them too, but not save.
+// A folder where there can be no lock (see TProjectLock) is read unlocked.
+void TContainer::LockAndRecover(TProjectLock& lock, const std::string& projectFile) {
   TSaveJournal journal(projectFile);
   try {
     lock.LockAlone();
@@ -123,85 +203,104 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
     throw;
   }
   lock.ShareForReading();
-  SheetPool->SetKeys(ExportedSheetKeys(projectFile));
-  struct TKeysGone {
-    TSheetPool& Sheets;
-    ~TKeysGone() { Sheets.SetKeys({}); }
-  } keysGone{*SheetPool};
-  // A plain load reads the big files in parts on worker threads: the notes first, then the
-  // positions, attachments and links together (they refer to notes, sheets and relation
-  // types). Every file's items are taken in the order above, and the first failure in that
-  // order is the one reported, as when reading one file after the other.
-  const bool inParts = !import && !AddOnLoad;
-  struct TFile {
-    std::string Name;
-    std::unique_ptr<TFileBytes> Bytes;
-    std::exception_ptr OpenError;
-    std::unique_ptr<TPartRead> Parts;
-  };
-  int step = 0;
-  std::string emptySheets;
-  for (size_t first = 0; first < order.size();) {
-    const size_t last = inParts && order[first].first == PosPool.get() ? order.size() : first + 1;
-    std::vector<TFile> files(last - first);
-    std::vector<TPartRead*> partReads;
-    for (size_t i = first; i < last; ++i) {
-      TFile& file = files[i - first];
-      file.Name = DataFileName(projectFile, order[i].second);
-      try {
-        file.Bytes = std::make_unique<TFileBytes>(FindFileNoCase(file.Name));
-      } catch (...) {
-        file.OpenError = std::current_exception();
-        break; // reported when its turn comes; the files after it are not needed
-      }
-      if (inParts && file.Bytes->View().size() >= kReadInPartsFrom && order[i].first->ReadsInParts()) {
-        order[i].first->PrepareReadInParts();
-        partReads.push_back((file.Parts = std::make_unique<TPartRead>(order[i].first, file.Bytes->View())).get());
-      }
+}
+
+void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
+  std::vector<TDataFile> files = OpenFileGroup(state, first, last);
+  TakeFileGroup(state, first, files);
+  for (size_t i = first; i < last; ++i) CheckRecordCount(state, i, files[i - first].CountBefore);
+  for (size_t i = first; i < last; ++i)
+    if (ProgressBar) ProgressBar->SetPosition(++state.Step);
+}
+
+// Opens the files of the group and reads the big ones in parts, all at once. A file that
+// cannot be opened keeps its error; the files after it are not needed.
+std::vector<TContainer::TDataFile> TContainer::OpenFileGroup(const TReadState& state, size_t first, size_t last) {
+  std::vector<TDataFile> files(last - first);
+  std::vector<TPartRead*> partReads;
+  for (size_t i = first; i < last; ++i) {
+    TDataFile& file = files[i - first];
+    TPool* pool = state.Pools[i];
+    file.Name = DataFileName(state.ProjectFile, DataSuffixes[i]);
+    file.CountBefore = pool->AllCount();
+    try {
+      file.Bytes = std::make_unique<TFileBytes>(FindFileNoCase(file.Name));
+    } catch (...) {
+      file.OpenError = std::current_exception();
+      break;
     }
-    TPartRead::ReadAll(partReads);
-    // In file order: a file read line by line is read now; the items read in parts are taken
-    // at the end of the group, or at the first failure, with everything read before it.
-    std::vector<TPartRead*> toTake;
-    auto takeParts = [&toTake] {
-      TPartRead::TakeAll(toTake);
-      toTake.clear();
-    };
-    for (size_t i = first; i < last; ++i) {
-      TFile& file = files[i - first];
-      if (file.Parts && !file.Parts->OneRecordALine()) file.Parts.reset();
-      TLineReader::ClearFailedLine();
-      try {
-        if (file.OpenError) std::rethrow_exception(file.OpenError);
-        if (!file.Parts) {
-          order[i].first->LoadFileBytes(file.Bytes->View(), import);
-        } else {
-          toTake.push_back(file.Parts.get());
-          if (file.Parts->Failed()) {
-            takeParts();
-            file.Parts->RaiseError();
-          }
-        }
-      } catch (...) {
-        FailedFile = FindFileNoCase(file.Name);
-        FailedLine = file.Parts ? file.Parts->FailedLine() : TLineReader::FailedLine();
-        takeParts();
-        // A file that fails after an empty sheets file most likely names sheets that are
-        // gone: the sheets file is the damaged one.
-        if (!emptySheets.empty()) {
-          FailedFile = emptySheets;
-          FailedLine = 0;
-          throw Exception("The sheets file is empty, though the project's other files refer to its sheets");
-        }
-        throw;
-      }
-      if (order[i].first == SheetPool.get() && file.Bytes->View().empty()) emptySheets = FindFileNoCase(file.Name);
+    if (state.InParts && file.Bytes->View().size() >= kReadInPartsFrom && pool->ReadsInParts()) {
+      pool->PrepareReadInParts();
+      partReads.push_back((file.Parts = std::make_unique<TPartRead>(pool, file.Bytes->View())).get());
     }
-    takeParts();
-    for (size_t i = first; i < last; ++i)
-      if (ProgressBar) ProgressBar->SetPosition(++step);
-    first = last;
   }
+  TPartRead::ReadAll(partReads);
+  return files;
+}
+
+// Takes every file's items in file order: a file read line by line is read at its turn; the
+// items read in parts are taken at the end of the group, or at the first failure, with
+// everything read before it.
+void TContainer::TakeFileGroup(TReadState& state, size_t first, std::vector<TDataFile>& files) {
+  std::vector<TPartRead*> toTake;
+  auto takeParts = [&toTake] {
+    TPartRead::TakeAll(toTake);
+    toTake.clear();
+  };
+  for (size_t i = first; i < first + files.size(); ++i) {
+    TDataFile& file = files[i - first];
+    if (file.Parts && !file.Parts->OneRecordALine()) file.Parts.reset();
+    TLineReader::ClearFailedLine();
+    try {
+      if (file.OpenError) std::rethrow_exception(file.OpenError);
+      if (!file.Parts) {
+        state.Pools[i]->LoadFileBytes(file.Bytes->View(), state.Import);
+      } else {
+        toTake.push_back(file.Parts.get());
+        if (file.Parts->Failed()) {
+          takeParts();
+          file.Parts->RaiseError();
+        }
+      }
+    } catch (const EListError&) {
+      FailedFile = FindFileNoCase(file.Name);
+      FailedLine = file.Parts ? file.Parts->FailedLine() : TLineReader::FailedLine();
+      takeParts();
+      BlameEmptySheets(state, i);
+      throw;
+    } catch (...) {
+      FailedFile = FindFileNoCase(file.Name);
+      FailedLine = file.Parts ? file.Parts->FailedLine() : TLineReader::FailedLine();
+      takeParts();
+      throw;
+    }
+    if (state.Pools[i] == SheetPool.get() && file.Bytes->View().empty())
+      state.EmptySheets = FindFileNoCase(file.Name);
+  }
+  takeParts();
+}
+
+// A reference outside its list, in a file that refers to sheets, after an empty sheets file
+// most likely names sheets that are gone: the sheets file is the damaged one.
+void TContainer::BlameEmptySheets(const TReadState& state, size_t file) {
+  const TPool* pool = state.Pools[file];
+  if (state.EmptySheets.empty() || (pool != NotePool.get() && pool != PosPool.get() && pool != LinkPool.get()))
+    return;
+  FailedFile = state.EmptySheets;
+  FailedLine = 0;
+  throw Exception("The sheets file is empty, though the project's other files refer to its sheets");
+}
+
+// A file that holds more or fewer records than the project file counts for it (one that
+// lost its last lines at a record's end reads without an error) is damaged.
+void TContainer::CheckRecordCount(const TReadState& state, size_t i, int countBefore) {
+  const long long expected = state.Counts[i];
+  const long long read = state.Pools[i]->AllCount() - countBefore;
+  if (expected < 0 || read == expected) return;
+  FailedFile = FindFileNoCase(DataFileName(state.ProjectFile, DataSuffixes[i]));
+  FailedLine = 0;
+  throw Exception("The file is damaged: it holds " + std::to_string(read) + (read == 1 ? " record" : " records") +
+                  ", the project file counts " + std::to_string(expected) + " (records lost or added)");
 }
 
 namespace {
@@ -315,6 +414,7 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
   // stops and waits for every thread.
   CompactLists();
   bool journaled = false;
+  std::optional<std::string> projectFileBefore;
   try {
     std::vector<TJournalEntry> entries;
     {
@@ -335,6 +435,9 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
         entries.push_back(std::move(entry));
       }
     }
+    // The counts go into the project file, when there is one, once the files are written and
+    // before the journal makes them the project's; undone when the journal is not written.
+    if (FileExists(FindFileNoCase(projectFile))) projectFileBefore = WriteRecordCounts(projectFile);
     journal.Write(entries);
     journaled = true;
     std::set<std::string> folders{ExtractFilePath(projectFile)};
@@ -348,11 +451,24 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
   } catch (...) {
     if (!journaled) {
       for (const TFileReplacement& file : files) file.Discard();
+      if (projectFileBefore) UndoRecordCounts(projectFile, *projectFileBefore);
       throw;
     }
     journal.Recover(); // when this fails too, the journal stays for the next load or save
   }
   return note;
+}
+
+std::string TContainer::WriteRecordCounts(const std::string& projectFile) const {
+  const std::string name = FindFileNoCase(projectFile);
+  std::string before = ReadFileBytes(name);
+  const std::array<const TPoolItemList*, 6> pools = {SheetPool.get(), NotePool.get(), RelationPool.get(),
+                                                     PosPool.get(),   AttachPool.get(), LinkPool.get()};
+  std::vector<std::pair<std::string, std::string>> values;
+  for (size_t i = 0; i < pools.size(); ++i)
+    values.emplace_back(std::string(kCountKeys[i]), std::to_string(pools[i]->AllCount()));
+  TIniFile(name).WriteStrings(std::string(kCountSection), values);
+  return before;
 }
 
 std::array<TPoolItemList*, 6> TContainer::DataPools() const {

@@ -4,6 +4,7 @@
 #include "Pools.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace qel {
+
+class TProjectLock;
 
 class TContainer {
 public:
@@ -71,7 +74,9 @@ public:
   // Appends the project's data files (sheets, notes, relation types, positions,
   // attachments, links), advancing the progress bar 1..6; then clears the modified flags.
   // Raises the readers' errors (also for a record whose identifier is not its place, see
-  // CheckPlace, and for a file changed while it is read); what was read before an error stays.
+  // CheckPlace, for a file changed while it is read, and for one that holds more or fewer
+  // records than the project file counts for it); what was read before an error stays.
+  // Raises EInOutError naming the lock file when the project cannot be locked (TProjectLock).
   void Load(const std::string& projectFile);
   // Appends another project's items behind the own ones, references shifted by offsets
   // (the counts before the import, see ImportOffsets). All or nothing: on an error the
@@ -87,6 +92,8 @@ public:
   // project locked: a failure there writes nothing.
   void Save(const std::string& projectFile, const std::function<void()>& writeProjectFile = {});
   // Writes the six data files under the name only: folder, current folder and flags stay.
+  // A project file that exists under the name (after writeProjectFile) gets the files'
+  // record counts (section "Records"), which a load checks.
   // The project is locked alone for the whole save (another program's save or load waits,
   // see TProjectLock). Every file is written under a temporary name first and renamed when
   // all six are written, so that a save stopped at any point leaves the old project or the
@@ -151,8 +158,16 @@ public:
   bool LinkShownOn(const TLinkItem* link, const TSheetItem* sheet) const;
   bool LinkIsOn(const TLinkItem* link, const TSheetItem* sheet) const;
   // The sheet's positions, the links between its notes and the aggregated links that may
-  // reach it, brought up to date first when the project's lists changed since.
-  const TSheetIndex& SheetIndex(const TSheetItem* sheet) const;
+  // reach it, brought up to date first when the project's lists changed since (ListChanges).
+  const TSheetIndex& SheetIndex(TSheetItem* sheet);
+  // The sheet's index when it is current, else null: a read that changes nothing, for code
+  // that may run on several threads at once (bring the indexes up to date before).
+  const TSheetIndex* CurrentSheetIndex(const TSheetItem* sheet) const;
+  // Every sheet's index brought up to date: done before reads are handed to threads.
+  void UpdateSheetIndexes();
+  // Grows whenever an item enters or leaves a list of this project's items; compare for
+  // equality only.
+  uint64_t ListChanges() const { return FListChanges.load(std::memory_order_acquire); }
   // The links the sheet view draws to an aggregation note placed on the sheet.
   std::vector<TLinkItem*> AggregateLinks(const TNoteItem* note, const TSheetItem* sheet) const;
   bool IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* targetSheet) const;
@@ -165,9 +180,23 @@ public:
   bool HasAttachment(const TAttachItem* attachment) const { return AttachPool->HasItem(attachment); }
 
 private:
+  std::atomic<uint64_t> FListChanges{1}; // shared by all the project's pools
   // The six data pools: attachments, notes, positions, links, sheets, relation types.
   std::array<TPoolItemList*, 6> DataPools() const;
+  struct TReadState; // what reading the data files carries from one file to the next
   void ReadDataFiles(const std::string& projectFile, const TImportOffsets* import);
+  void LockAndRecover(TProjectLock& lock, const std::string& projectFile);
+  // Reads the data files first..last-1 (in the order of DataSuffixes), checks their record
+  // counts and advances the progress bar.
+  void ReadFileGroup(TReadState& state, size_t first, size_t last);
+  struct TDataFile; // one data file of a group read together
+  std::vector<TDataFile> OpenFileGroup(const TReadState& state, size_t first, size_t last);
+  void TakeFileGroup(TReadState& state, size_t first, std::vector<TDataFile>& files);
+  void BlameEmptySheets(const TReadState& state, size_t file);
+  void CheckRecordCount(const TReadState& state, size_t file, int countBefore);
+  // Writes the data files' record counts into the existing project file with one
+  // replacement of it; returns the file's bytes before, to undo it.
+  std::string WriteRecordCounts(const std::string& projectFile) const;
 
   void RemoveImported(const TImportOffsets& counts);
   template <class T> T* Announce(T* item);

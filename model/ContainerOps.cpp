@@ -192,9 +192,11 @@ std::vector<TLinkItem*> TContainer::AggregateLinks(const TNoteItem* note, const 
   if (!note->IsAggregation() || !note->IsAssignedTo(sheet)) return links;
   TSheetItem* standsFor = note->GetAggregatedSheet();
   if (!standsFor) return links; // its sheet was deleted
-  const TSheetIndex::TAggregate* indexed = SheetIndex(sheet).AggregateOf(note, standsFor);
+  // A read: an index that is not current is not rebuilt here, the links are gathered anew.
+  const TSheetIndex* index = CurrentSheetIndex(sheet);
+  const TSheetIndex::TAggregate* indexed = index ? index->AggregateOf(note, standsFor) : nullptr;
   std::vector<TSheetIndex::TAggregateLink> collected;
-  if (!indexed) CollectAggregateLinks(standsFor, sheet, collected); // kind or sheet set since the index was built
+  if (!indexed) CollectAggregateLinks(standsFor, sheet, collected); // stale, or kind or sheet set since it was built
   for (const TSheetIndex::TAggregateLink& candidate : indexed ? indexed->Links : collected)
     if (candidate.Other->IsPlacedOn(sheet)) links.push_back(candidate.Link);
   return links;

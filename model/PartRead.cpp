@@ -194,7 +194,7 @@ void TPartRead::TakeAll(std::span<TPartRead* const> files) {
     else
       file->EnterLists(size_t(kind));
   });
-  ++TRelationShip::Changes;
+  files.front()->FPool->CountListChange();
 }
 
 } // namespace qel

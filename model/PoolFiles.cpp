@@ -283,7 +283,6 @@ void TNotePool::SaveBatch(size_t batch, std::string& out) const {
 
 void TRelationPool::LoadBytes(std::string_view bytes, const TImportOffsets* import) {
   TLineReader reader(bytes);
-  ImportedAt.clear();
   for (int32_t place = 0; !reader.Eof(); ++place) {
     std::string_view line = reader.ReadLine();
     TRelation r;
@@ -291,22 +290,8 @@ void TRelationPool::LoadBytes(std::string_view bytes, const TImportOffsets* impo
     CheckPlace(r.ID, Id(place, import, &TImportOffsets::Relation));
     r.Name.assign(CutField(line));
     r.Extra = ToInt(line);
-    if (import) {
-      int32_t same = 0;
-      while (same < AllCount() && static_cast<const TRelationItem*>(GetAllItem(same))->Data.Name != r.Name) ++same;
-      if (same < AllCount()) {
-        ImportedAt.push_back(same);
-        continue;
-      }
-      ImportedAt.push_back(AllCount());
-    }
     TakeRecord(r);
   }
-}
-
-int32_t TRelationPool::ImportedIndex(int32_t raw) const {
-  if (raw < 0 || static_cast<size_t>(raw) >= ImportedAt.size()) RaiseListError(raw);
-  return ImportedAt[static_cast<size_t>(raw)];
 }
 
 std::string TRelationPool::SaveBytes() const {
@@ -429,8 +414,7 @@ TLink TLinkPool::ReadRecord(std::string_view line, const TImportOffsets* import)
   r.SheetIndex = Ref(CutInt(line), import, &TImportOffsets::Sheet, *SheetPool);
   r.FromIndex = Ref(CutInt(line), import, &TImportOffsets::Note, *NotePool);
   r.ToIndex = Ref(CutInt(line), import, &TImportOffsets::Note, *NotePool);
-  const int32_t relation = CutInt(line);
-  r.RelationIndex = import ? RelationPool->ImportedIndex(relation) : relation;
+  r.RelationIndex = Ref(CutInt(line), import, &TImportOffsets::Relation, *RelationPool);
   r.ToOffsetX = CutInt(line);
   r.ToOffsetY = CutInt(line);
   r.FromOffsetX = CutInt(line);

@@ -2,6 +2,7 @@
 // A pool's list of all its items plus the view that a search narrows.
 #include "PoolItem.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -117,6 +118,12 @@ public:
     ++FChanges;
     ++FEdits;
   }
+  // Counts every item entering or leaving a dependency list of the pool's items: what is
+  // derived from those lists (the sheet indexes) is current while it has not moved. The
+  // pools of one project share one count (ShareListChanges); a pool alone has its own.
+  uint64_t ListChanges() const { return FListChanges->load(std::memory_order_acquire); }
+  void CountListChange() { FListChanges->fetch_add(1, std::memory_order_acq_rel); }
+  void ShareListChanges(std::atomic<uint64_t>* count) { FListChanges = count ? count : &FOwnListChanges; }
 
   // The full list, whatever the filter says (for writers, references and the search).
   int AllCount() const { return FAll.Count(); }
@@ -143,6 +150,8 @@ private:
   TItemSlots FView;
   uint64_t FChanges = 0;
   uint64_t FEdits = 0;
+  std::atomic<uint64_t> FOwnListChanges{1};
+  std::atomic<uint64_t>* FListChanges = &FOwnListChanges;
 };
 
 } // namespace qel

@@ -20,6 +20,17 @@ constexpr long long kOpenByte = 1;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Readable by all, writable by whoever may write the folder (its group, everyone).
+mode_t LockFileMode(const std::string& folder) {
+  struct stat st;
+  mode_t mode = 0644;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0) {
+    if (st.st_mode & S_IWGRP) mode |= S_IWGRP;
+    if (st.st_mode & S_IWOTH) mode |= S_IWOTH;
+  }
+  return mode;
+}
+
 } // namespace
 
 std::chrono::milliseconds TProjectLock::WaitLimit{5000};
@@ -31,6 +42,7 @@ TProjectLock::~TProjectLock() { Release(); }
 
 bool TProjectLock::LockAlone() {
   const TResult result = Acquire(F_WRLCK, kSaveByte, true);
+  if (result == TResult::Refused) throw EInOutError(EACCES, FProblem);
   if (result != TResult::Busy) return result == TResult::Locked;
   const long long seconds = (WaitLimit.count() + 999) / 1000;
   throw EInOutError(EAGAIN, "Another program is saving or reading this project and has not finished within " +
@@ -55,13 +67,20 @@ bool TProjectLock::HoldOpen(bool& openElsewhere) {
 }
 
 // Opens the lock file without following a link and locks the byte. A file removed by the
-// last program that let it go is left for a new one.
+// last program that let it go is left for a new one. One this program makes is opened to
+// everyone who may write the folder: a lock only one user can take locks nobody out.
 TProjectLock::TResult TProjectLock::Acquire(short type, long long start, bool wait) {
   FProblem.clear();
   const std::string native = ToNativePath(FFileName);
   for (int attempt = 0; attempt < 100; ++attempt) {
     Release();
-    FFd = ::open(native.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    bool made = true;
+    FFd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (FFd < 0 && errno == EEXIST) {
+      made = false;
+      FFd = ::open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (FFd < 0 && errno == ENOENT) continue; // let go and removed meanwhile
+    }
     if (FFd < 0 && type == F_RDLCK && (errno == EACCES || errno == EROFS))
       FFd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const int error = errno;
@@ -75,8 +94,18 @@ TProjectLock::TResult TProjectLock::Acquire(short type, long long start, bool wa
       if (error == ELOOP || error == EISDIR)
         FProblem = std::string("The project's lock file cannot be used (it is a ") +
                    (error == ELOOP ? "symbolic link" : "folder") + "). Please remove it: " + FFileName;
+      // Someone else's lock file that this user may not write: going on unlocked would let
+      // this program and theirs mix the project.
+      if ((error == EACCES || error == EPERM) && !made) {
+        FProblem = "The project's lock file cannot be opened for writing, so the project cannot be locked against "
+                   "other programs; nothing was read or written. Please let every user who works on the project "
+                   "write the lock file, or remove it while no program has the project open: " +
+                   FFileName;
+        return TResult::Refused;
+      }
       return TResult::None;
     }
+    if (made) ::fchmod(FFd, LockFileMode(ExtractFilePath(native)));
     const TResult result = SetLock(type, start, wait);
     if (result != TResult::Locked) {
       Release();

@@ -19,9 +19,11 @@ public:
   const std::string& FileName() const { return FFileName; }
 
   // Alone with the project's files: no other save, repair or read meanwhile. Waits up to
-  // WaitLimit for another program to finish; then raises EInOutError saying so. False (and
-  // nothing locked) when there can be no lock: a folder that cannot be written (nobody saves
-  // there either) or that takes no locks, or a lock file that is not ours (Problem says so).
+  // WaitLimit for another program to finish; then raises EInOutError saying so. Raises
+  // EInOutError naming the lock file too when it stands there but this user may not write
+  // it. False (and nothing locked) when there can be no lock: a folder that cannot be
+  // written (nobody saves there either) or that takes no locks, or a lock file that is not
+  // ours (Problem says so).
   bool LockAlone();
   // From LockAlone to a lock that other reads share, with no save let in between.
   void ShareForReading();
@@ -35,7 +37,7 @@ public:
   static std::chrono::milliseconds WaitLimit;
 
 private:
-  enum class TResult { Locked, Busy, None };
+  enum class TResult { Locked, Busy, None, Refused };
   TResult Acquire(short type, long long start, bool wait);
   TResult SetLock(short type, long long start, bool wait);
   void Release();

@@ -1,11 +1,15 @@
 #include "RelationShip.h"
 
+#include "PoolItemList.h"
+
 namespace qel {
 
-uint64_t TRelationShip::Changes = 1;
-
 void TRelationShip::Add(TPoolItem* item) {
-  if (Enter(item)) ++Changes;
+  if (Enter(item)) CountChange();
+}
+
+void TRelationShip::CountChange() {
+  if (Owner->Pool) Owner->Pool->CountListChange();
 }
 
 bool TRelationShip::Enter(TPoolItem* item) {
@@ -37,7 +41,7 @@ void TRelationShip::Unlink(TDepNode* node) {
   node->List = nullptr;
   node->Prev = node->Next = nullptr;
   --FCount;
-  ++Changes;
+  CountChange();
 }
 
 TPoolItem* TRelationShip::GetItem(int index) const {

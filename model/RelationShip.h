@@ -15,14 +15,12 @@ public:
   TRelationShip& operator=(const TRelationShip&) = delete;
 
   TPoolItem* const Owner;
-  // Counts every item entering or leaving any list: what is derived from the lists (the
-  // sheet indexes) is current while this has not moved.
-  static uint64_t Changes;
 
   // Appends the item through its node for this list.
   void Add(TPoolItem* item);
-  // Add without counting a change, for lists filled on several threads (each list by one
-  // of them; the filler counts one change at the end). False when nothing was added.
+  // Add without counting a change (TPoolItemList::ListChanges), for lists filled on several
+  // threads (each list by one of them; the filler counts one change at the end). False when
+  // nothing was added.
   bool Enter(TPoolItem* item);
   // Asks the processor to fetch the last node, which an Add changes. Only a hint.
   void PrefetchTail() const {
@@ -56,6 +54,7 @@ public:
 
 private:
   void Unlink(TDepNode* node);
+  void CountChange();
   TDepNode* FHead = nullptr;
   TDepNode* FTail = nullptr;
   int FCount = 0;

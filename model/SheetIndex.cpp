@@ -68,13 +68,22 @@ const TSheetIndex::TAggregate* TSheetIndex::AggregateOf(const TNoteItem* note, c
   return nullptr;
 }
 
-const TSheetIndex& TContainer::SheetIndex(const TSheetItem* sheet) const {
+const TSheetIndex& TContainer::SheetIndex(TSheetItem* sheet) {
   TSheetIndex& index = sheet->Index;
-  if (index.Stamp != TRelationShip::Changes) {
+  const uint64_t changes = ListChanges();
+  if (index.Stamp != changes) {
     Rebuild(index, sheet, *LinkPool);
-    index.Stamp = TRelationShip::Changes;
+    index.Stamp = changes;
   }
   return index;
+}
+
+const TSheetIndex* TContainer::CurrentSheetIndex(const TSheetItem* sheet) const {
+  return sheet->Index.Stamp == ListChanges() ? &sheet->Index : nullptr;
+}
+
+void TContainer::UpdateSheetIndexes() {
+  for (TPoolItem* sheet : SheetPool->AllItems()) SheetIndex(static_cast<TSheetItem*>(sheet));
 }
 
 } // namespace qel

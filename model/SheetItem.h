@@ -19,7 +19,7 @@ public:
   TRelationShip Links{this};
   TRelationShip TreeNodes{this};
   // What the sheet shows; read it through TContainer::SheetIndex, which keeps it current.
-  mutable TSheetIndex Index;
+  TSheetIndex Index;
 
   void SetName(const std::string& value); // also renames its tree nodes
   void SetColor(TColor value);

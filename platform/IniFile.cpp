@@ -113,23 +113,30 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
+  WriteStrings(Section, {{Ident, Value}});
+}
+
+void TIniFile::WriteStrings(const std::string& Section,
+                            const std::vector<std::pair<std::string, std::string>>& Values) {
   std::string name = FindFileNoCase(FFileName);
   std::vector<TLine> lines = FileExists(name) ? SplitLines(ReadFileBytes(name, kLongestIniFile)) : std::vector<TLine>{};
-  const TLine entry{Ident + "=" + Value, std::string(kNewLine)};
-  auto range = FindSection(lines, Section);
-  if (!range) {
-    if (!lines.empty() && lines.back().Break.empty()) lines.back().Break = kNewLine;
-    lines.push_back({"[" + Section + "]", std::string(kNewLine)});
-    lines.push_back(entry);
-  } else if (auto at = FindKey(lines, *range, Ident)) {
-    lines[*at].Text = entry.Text;
-    if (lines[*at].Break.empty()) lines[*at].Break = kNewLine;
-  } else {
-    // Behind the section's last non-blank line, so blank lines between sections stay.
-    size_t insert = range->End;
-    while (insert > range->Header + 1 && Trim(lines[insert - 1].Text).empty()) --insert;
-    if (lines[insert - 1].Break.empty()) lines[insert - 1].Break = kNewLine;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
+  for (const auto& [Ident, Value] : Values) {
+    const TLine entry{Ident + "=" + Value, std::string(kNewLine)};
+    auto range = FindSection(lines, Section);
+    if (!range) {
+      if (!lines.empty() && lines.back().Break.empty()) lines.back().Break = kNewLine;
+      lines.push_back({"[" + Section + "]", std::string(kNewLine)});
+      lines.push_back(entry);
+    } else if (auto at = FindKey(lines, *range, Ident)) {
+      lines[*at].Text = entry.Text;
+      if (lines[*at].Break.empty()) lines[*at].Break = kNewLine;
+    } else {
+      // Behind the section's last non-blank line, so blank lines between sections stay.
+      size_t insert = range->End;
+      while (insert > range->Header + 1 && Trim(lines[insert - 1].Text).empty()) --insert;
+      if (lines[insert - 1].Break.empty()) lines[insert - 1].Break = kNewLine;
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
+    }
   }
   // The file is replaced whole, never left half written.
   ReplaceFileBytes(name, Join(lines));

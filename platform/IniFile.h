@@ -3,6 +3,8 @@
 // case; a write changes only the line of its key (or adds the key or section) and keeps every
 // other byte of the file as it was. New lines end in CR LF.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qel {
 
@@ -17,6 +19,8 @@ public:
   // Sets Ident in Section, creating the file, the section or the key as needed.
   // Raises EInOutError when the file cannot be written.
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
+  // WriteString for several keys of one section, in order, with one write of the file.
+  void WriteStrings(const std::string& Section, const std::vector<std::pair<std::string, std::string>>& Values);
 
 private:
   std::string FFileName;

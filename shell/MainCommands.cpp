@@ -4,7 +4,7 @@
 
 #include "About.h"
 #include "AutoSave.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/sheet/SheetForm.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"

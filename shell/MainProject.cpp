@@ -174,7 +174,7 @@ void TQELMain::NotesOnNewSheet() {
     const int answer = MessageDlg(kRenameOffer, TMsgDlgType::mtInformation, mbYesNoCancel);
     if (answer == mrYes) {
       std::string name = "New sheet";
-      if (Dialogs().InputQuery("New sheet name?", "Name of the sheet:", name) && sheet) sheet->SetName(name);
+      if (Dialogs().InputQuery("New sheet name?", "Prompt", name) && sheet) sheet->SetName(name);
     } else if (answer != mrNo) {
       return;
     }

@@ -3,7 +3,7 @@
 // attachment on every tenth note): opening, expanding, and the changes made while it stands.
 #include "GeneratedProject.h"
 #include "model/Container.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/nav/NavTree.h"
 #include "windows/nav/Navigator.h"
 #include "windows/nav/NotePoolProp.h"

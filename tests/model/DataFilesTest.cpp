@@ -100,6 +100,9 @@ const std::string kPositions = Line({"0", "0", "0", "10", "20"}) + Line({"1", "1
 const std::string kAttachments = Line({"0", "0", "Doc", "/p/doc.txt", "desc\xFEmore", "0"}) +
                                  Line({"1", "2", "Site", "http://x", "", "1"});
 const std::string kLinks = Line({"0", "0", "0", "1", "0", "10", "20", "-5", "-6", "2", "3", "255", "0", "1"});
+// What a save of the sample writes into its project file.
+const std::string kSampleCounts =
+    "[Records]\r\nSheets=2\r\nNotes=3\r\nRelationTypes=1\r\nPositions=3\r\nAttachments=2\r\nLinks=1\r\n";
 
 class DataFiles : public TempFolder {
 protected:
@@ -147,6 +150,97 @@ TEST_F(DataFiles, SaveWritesTheExactBytes) {
   EXPECT_EQ(c.Directory, Root);
   sample.n2->SetColor(clBlue);
   EXPECT_TRUE(c.IsModified());
+}
+
+// The project file a save writes carries each data file's record count, in a section of its
+// own; the rest of the file stays as it was written, and a later save changes only the counts.
+TEST_F(DataFiles, SaveWritesTheRecordCountsIntoTheProjectFile) {
+  const std::string head = "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n";
+  TContainer c;
+  Sample sample(c);
+  c.Save(Root + "plan.qel", [&] { Write("plan.qel", head); });
+  ExpectSampleFiles("plan");
+  EXPECT_EQ(File("plan.qel"), head + kSampleCounts);
+  sample.n2->Delete(); // with its position and attachment
+  c.Save(Root + "plan.qel", [&] { Write("plan.qel", File("plan.qel") + "[Other]\r\nKept=1\r\n"); });
+  EXPECT_EQ(File("plan.qel"), head +
+                                  "[Records]\r\nSheets=2\r\nNotes=2\r\nRelationTypes=1\r\nPositions=2\r\nAttachments=1\r\n"
+                                  "Links=1\r\n[Other]\r\nKept=1\r\n");
+  TContainer back;
+  back.Load(Root + "plan.qel");
+  EXPECT_EQ(back.NoteCount(), 2);
+
+  // A save whose journal cannot be written leaves the old files and the old counts.
+  const std::string before = File("plan.qel");
+  NewNote(c, "more");
+  FileOperationFault = [](std::string_view op, const std::string& name) {
+    return op == "write" && name.ends_with("_Save.journal");
+  };
+  EXPECT_THROW(c.Save(Root + "plan.qel", [] {}), EInOutError);
+  FileOperationFault = nullptr;
+  EXPECT_EQ(File("plan.qel"), before);
+  TContainer again;
+  again.Load(Root + "plan.qel");
+  EXPECT_EQ(again.NoteCount(), 2);
+
+  // Without a project file a save writes none.
+  c.SaveDataFiles(Root + "bare.qel");
+  EXPECT_FALSE(FileExists(Root + "bare.qel"));
+}
+
+// Fault: a data file that lost its last record at a line's end loaded without a word, one
+// item short, and the next save made the loss permanent. A project file with counts now
+// names the file that holds fewer (or more) records; one without counts loads as before.
+TEST_F(DataFiles, AFileWithMoreOrFewerRecordsThanCountedIsNamed) {
+  auto cut = [](const std::string& bytes) { // the last record gone, at its line's end
+    const size_t end = bytes.rfind("\r\n", bytes.size() - 3);
+    return end == std::string::npos ? std::string() : bytes.substr(0, end + 2);
+  };
+  struct Case {
+    std::string Suffix, Bytes, Expected;
+    bool Counted = true;
+  };
+  const std::string damaged = "The file is damaged: it holds ";
+  for (const Case& k :
+       {Case{"_Sht", cut(kSheets), damaged + "1 record, the project file counts 2 (records lost or added) @ p_Sht.dat"},
+        Case{"_Not", cut(kNotes), damaged + "2 records, the project file counts 3 (records lost or added) @ p_Not.dat"},
+        Case{"_Rel", cut(kRelations),
+             damaged + "0 records, the project file counts 1 (records lost or added) @ p_Rel.dat"},
+        Case{"_Pos", cut(kPositions),
+             damaged + "2 records, the project file counts 3 (records lost or added) @ p_Pos.dat"},
+        Case{"_Att", cut(kAttachments),
+             damaged + "1 record, the project file counts 2 (records lost or added) @ p_Att.dat"},
+        Case{"_Lnk", cut(kLinks), damaged + "0 records, the project file counts 1 (records lost or added) @ p_Lnk.dat"},
+        Case{"_Pos", kPositions + Line({"3", "0", "1", "5", "5"}),
+             damaged + "4 records, the project file counts 3 (records lost or added) @ p_Pos.dat"},
+        Case{"_Pos", cut(kPositions), "no error 2", false},
+        Case{"_Lnk", cut(kLinks), "no error 0", false},
+        Case{"_Pos", kPositions, "no error 3"}}) {
+    SCOPED_TRACE(k.Suffix + " " + k.Expected);
+    WriteSample("p");
+    Write("p" + k.Suffix + ".dat", k.Bytes);
+    Write("p.qel", "[QEL]\r\nVersion=6.0\r\n" + (k.Counted ? kSampleCounts : std::string()));
+    TContainer c;
+    std::string error;
+    try {
+      c.Load(Root + "p.qel");
+      error = "no error " + std::to_string(k.Suffix == "_Pos" ? c.PositionCount() : c.LinkCount());
+    } catch (const std::exception& e) {
+      error = std::string(e.what()) + " @ " + ExtractFileName(c.FailedFile);
+    }
+    EXPECT_EQ(error, k.Expected);
+    // An import of it is refused alike and leaves the project as it was.
+    TContainer into;
+    NewNote(into, "own");
+    const std::string imported = ErrorOf([&] { into.Import(Root + "p.qel", into.ImportOffsets()); });
+    if (k.Counted && k.Expected.rfind("no error", 0) != 0) {
+      EXPECT_EQ(imported + " @ " + ExtractFileName(into.FailedFile), k.Expected);
+      EXPECT_EQ(into.NotePool->AllCount(), 1);
+      EXPECT_EQ(into.PosPool->AllCount(), 0);
+    } else {
+      EXPECT_EQ(imported, "no error");
+    }
+  }
 }
 
 TEST_F(DataFiles, LoadReadsBackEveryField) {
@@ -341,24 +435,31 @@ TEST_F(DataFiles, OlderNoteFormatIsFoundOnAnyLine) {
 }
 
 // Fault: a folder where a data file belongs was reported as "File access denied", and an
-// empty sheets file as a fault of the notes file that refers to its sheets.
+// empty sheets file as a fault of the notes file that refers to its sheets. Fault too: after
+// an empty sheets file every later failure, even one of a file that refers to no sheet or
+// is missing, was put down to the sheets file.
 TEST_F(DataFiles, DamageIsReportedAsWhatItIsInTheFileWhereItIs) {
   const std::string sheet = "New0123456789\r\n" + Line({"0", "S", "0", "99", "99", "80", "10", "1", ""});
   const std::string aggregation = Line({"0", "a", "", "", "0", "80", "50", "0", "16", "0", "1", "10", "", "0"});
   struct Case {
-    std::string Sheets, Notes, Folder, Expected;
+    std::string Sheets, Notes, Folder, Missing, Positions, Expected;
   };
-  for (const Case& k : {Case{sheet, aggregation, "_Att", "A folder stands where the file belongs @ d_Att.dat"},
-                        Case{"", aggregation, "",
-                             "The sheets file is empty, though the project's other files refer to its sheets @ d_Sht.dat"},
-                        Case{"", "", "", "no error"}}) {
+  for (const Case& k :
+       {Case{sheet, aggregation, "_Att", "", "", "A folder stands where the file belongs @ d_Att.dat"},
+        Case{"", aggregation, "", "", "",
+             "The sheets file is empty, though the project's other files refer to its sheets @ d_Sht.dat"},
+        Case{"", "", "", "", "", "no error"},
+        Case{"", "", "_Att", "", "", "A folder stands where the file belongs @ d_Att.dat"},
+        Case{"", "", "", "_Lnk", "", "File not found @ d_Lnk.dat"},
+        Case{"", "", "", "", Line({"0", "x", "0", "1", "1"}), "'x' is not a valid integer value @ d_Pos.dat"}}) {
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
-    WriteProject("d", k.Sheets, k.Notes);
+    WriteProject("d", k.Sheets, k.Notes, "", k.Positions);
     if (!k.Folder.empty()) {
       std::filesystem::remove(Dir / ("d" + k.Folder + ".dat"));
       std::filesystem::create_directory(Dir / ("d" + k.Folder + ".dat"));
     }
+    if (!k.Missing.empty()) std::filesystem::remove(Dir / ("d" + k.Missing + ".dat"));
     TContainer c;
     std::string error = "no error";
     try {
@@ -545,28 +646,28 @@ TEST_F(DataFiles, ImportRefusesReferencesOutsideTheImportedItems) {
   }
 }
 
-// Fault: an import added the other project's relation types beside the own ones of the same
-// name, and the relation-type window then refused OK until one of them was deleted.
-TEST_F(DataFiles, ImportReusesRelationTypesOfTheSameName) {
+// An import appends the other project's relation types behind the own ones, also those of a
+// name the project has, with their stored value, and the links' types are shifted by the
+// offset; a type the imported file does not hold is refused.
+TEST_F(DataFiles, ImportAppendsRelationTypesAndShiftsTheLinksTypesByTheOffset) {
   const std::string sheets = "New0123456789\r\n" + Line({"0", "I0", "0", "99", "99", "80", "10", "1", ""});
   const std::string notes = Line({"0", "a", "", "", "-1", "80", "50", "0", "16", "0", "1", "10", "", "-1"}) +
                             Line({"1", "b", "", "", "-1", "80", "50", "0", "16", "0", "1", "10", "", "-1"});
   // Imported types: the own "leads to", a new one twice, and one that differs only in case.
-  const std::string relations = Line({"0", "leads to", "-1"}) + Line({"1", "new", "-1"}) + Line({"2", "new", "-1"}) +
+  const std::string relations = Line({"0", "leads to", "7"}) + Line({"1", "new", "-1"}) + Line({"2", "new", "-1"}) +
                                 Line({"3", "Leads To", "-1"});
   auto link = [](const char* id, const char* relation) {
     return Line({id, "0", "0", "1", relation, "0", "0", "0", "0", "1", "1", "0", "0", "1"});
   };
   struct Case {
     std::string links;
-    std::vector<std::string> types;     // of the imported links, in order
+    std::vector<int> types;             // places of the imported links' types, in order
     std::vector<std::string> relations; // of the project afterwards
     std::string error;
   };
   const std::vector<std::string> before = {"R", "leads to"};
-  for (const Case& k : {Case{link("0", "0") + link("1", "1") + link("2", "2") + link("3", "3"),
-                             {"leads to", "new", "new", "Leads To"},
-                             {"R", "leads to", "new", "Leads To"},
+  const std::vector<std::string> after = {"R", "leads to", "leads to", "new", "new", "Leads To"};
+  for (const Case& k : {Case{link("0", "0") + link("1", "1") + link("2", "2") + link("3", "3"), {2, 3, 4, 5}, after,
                              "no error"},
                         Case{link("0", "4"), {}, before, "List index out of bounds (4)"},
                         Case{link("0", "-1"), {}, before, "List index out of bounds (-1)"}}) {
@@ -578,17 +679,17 @@ TEST_F(DataFiles, ImportReusesRelationTypesOfTheSameName) {
     c.SetModified(false);
     const std::string error = ErrorOf([&] { c.Import(Root + "rel.qel", c.ImportOffsets()); });
     EXPECT_EQ(error, k.error);
-    std::vector<std::string> names, types;
-    for (int i = 0; i < c.RelationCount(); ++i)
-      names.push_back(c.GetRelation(i)->Data.Name);
-    for (int i = 0; i < c.LinkCount(); ++i)
-      types.push_back(c.GetLink(i)->GetRelation()->Data.Name);
+    std::vector<std::string> names;
+    std::vector<int> types;
+    for (int i = 0; i < c.RelationCount(); ++i) names.push_back(c.GetRelation(i)->Data.Name);
+    for (int i = 0; i < c.LinkCount(); ++i) types.push_back(c.RelationPool->IndexOf(c.GetLink(i)->GetRelation()));
     EXPECT_EQ(names, k.relations) << k.error;
     EXPECT_EQ(types, k.types) << k.error;
+    EXPECT_EQ(own->LinkCount(), 0);
     if (!k.types.empty()) {
-      EXPECT_EQ(c.GetLink(0)->GetRelation(), own);
+      EXPECT_EQ(c.GetRelation(2)->Data.Extra, 7); // the stored value comes along
+      EXPECT_EQ(c.GetRelation(2)->Data.ID, 2);
     }
-    EXPECT_EQ(own->LinkCount(), k.types.empty() ? 0 : 1);
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -216,4 +218,93 @@ TEST_F(ProjectLockTest, ALockFileLeftBehindOrPutThereIsHandledByWhatItIs) {
   EXPECT_FALSE(hold.HoldOpen(elsewhere));
   EXPECT_THROW(B.SaveDataFiles(Project), EInOutError);
   EXPECT_EQ(EntryKind(Root + "p.lock"), TEntryKind::Other);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs what another user would do: as root in a child process that becomes "nobody" (a
+// hung child is stopped after a while); as anyone else here, where a lock file this user
+// may not write stands for another user's. Returns what the steps wrote, or why it failed.
+std::string AsAnotherUser(const std::function<std::string()>& steps) {
+  if (::geteuid() != 0) return steps();
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::alarm(20);
+    std::string said = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? steps() : "no setuid";
+    ssize_t written = ::write(out[1], said.data(), said.size());
+    ::_exit(written == ssize_t(said.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) said += " (child stopped)";
+  return said;
+}
+
+std::string TryLoad(const std::string& project) {
+  TContainer loaded;
+  try {
+    loaded.Load(project);
+    return "loaded " + std::to_string(loaded.NoteCount());
+  } catch (const std::exception& e) {
+    return std::string(e.what()) + " | " + loaded.FailedFile + " | " + std::to_string(loaded.NoteCount());
+  }
+}
+
+} // namespace
+
+// Fault: the lock file was made 0666 less the umask, so a second user could not open it for
+// writing, and that user's program then saved and loaded with no lock at all. The lock file
+// is now writable by whoever may write the folder, and a lock file this user may not write
+// stops saves and loads with its name.
+TEST_F(ProjectLockTest, TheLockHoldsBetweenUsersAndALockFileThatCannotBeWrittenStopsLoadsAndSaves) {
+  const mode_t umaskBefore = ::umask(022);
+  bool elsewhere = false;
+  for (auto [folder, lockMode] : {std::pair<mode_t, mode_t>{0755, 0644}, {0775, 0664}, {01777, 0666}}) {
+    std::filesystem::permissions(Dir, std::filesystem::perms(folder));
+    TProjectLock hold(Project);
+    ASSERT_TRUE(hold.HoldOpen(elsewhere));
+    struct stat st;
+    ASSERT_EQ(::stat((Root + "p.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, lockMode) << std::oct << folder;
+  }
+  ::umask(umaskBefore);
+
+  // Held open by this user in a folder everyone writes: another user loads with the lock.
+  {
+    TProjectLock hold(Project);
+    ASSERT_TRUE(hold.HoldOpen(elsewhere));
+    EXPECT_EQ(AsAnotherUser([&] { return TryLoad(Project); }), "loaded 3");
+  }
+
+  // Another user's lock file this one may not write: nothing is read or written unlocked.
+  // (Made by root for the child, which runs as "nobody"; by this user, read-only, else.)
+  WriteFileBytes(Root + "p.lock", "");
+  ::chmod((Root + "p.lock").c_str(), ::geteuid() == 0 ? 0644 : 0444);
+  const std::string refusal =
+      "The project's lock file cannot be opened for writing, so the project cannot be locked against other programs; "
+      "nothing was read or written. Please let every user who works on the project write the lock file, or remove "
+      "it while no program has the project open: " +
+      Root + "p.lock";
+  EXPECT_EQ(AsAnotherUser([&] { return TryLoad(Project); }), refusal + " | " + Root + "p.lock | 0");
+  EXPECT_EQ(AsAnotherUser([&] {
+              try {
+                A.SaveDataFiles(Project);
+                return std::string("saved");
+              } catch (const EInOutError& e) {
+                return std::string(e.what());
+              }
+            }),
+            refusal);
+  EXPECT_TRUE(Files("p") == OldFiles);
+  EXPECT_EQ(ReadFileBytes(Root + "p.lock"), "");
 }

@@ -2,7 +2,10 @@
 // of change: adds, deletions, moves, relation-type changes and imports.
 #include "ModelTestUtil.h"
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <utility>
 
 using namespace qel;
 using namespace qel::test;
@@ -42,7 +45,7 @@ std::vector<TLinkItem*> WalkAggregate(const TNoteItem* note, const TSheetItem* s
 }
 
 // The aggregated links the index yields for a placed aggregation note, filtered as painting does.
-std::vector<TLinkItem*> IndexedAggregate(const TContainer& c, const TNoteItem* note, const TSheetItem* sheet) {
+std::vector<TLinkItem*> IndexedAggregate(TContainer& c, const TNoteItem* note, TSheetItem* sheet) {
   std::vector<TLinkItem*> out;
   const TSheetIndex::TAggregate* aggregate = c.SheetIndex(sheet).AggregateOf(note, note->GetAggregatedSheet());
   if (!aggregate) return out;
@@ -53,7 +56,7 @@ std::vector<TLinkItem*> IndexedAggregate(const TContainer& c, const TNoteItem* n
 
 // Every sheet's index against the walk, also for the aggregated links of every placed
 // aggregation note.
-void ExpectIndexesRight(const TContainer& c) {
+void ExpectIndexesRight(TContainer& c) {
   for (TPoolItem* item : c.SheetPool->AllItems()) {
     auto* sheet = static_cast<TSheetItem*>(item);
     const TSheetIndex& index = c.SheetIndex(sheet);
@@ -252,4 +255,62 @@ TEST_F(SheetIndexTest, StaysRightThroughRandomChanges) {
     if (HasFailure()) return;
   }
   ExpectIndexesRight(C);
+}
+
+// Fault: the indexes were stamped with a count shared by every project in the process and
+// rebuilt inside a const read, so reads from several threads wrote the index at once. Each
+// project counts its own changes, and a read of a stale index gathers anew, changing nothing
+// (seen under ThreadSanitizer), with deletions at the start, middle and end between rounds.
+TEST_F(SheetIndexTest, ReadsFromManyThreadsWriteNothingAndEachProjectCountsItsOwnChanges) {
+  TSheetItem* top = NewSheet(C, "Top");
+  TSheetItem* part = NewSheet(C, "Part");
+  TRelationItem* r = NewRelation(C);
+  std::vector<TNoteItem*> aggregates;
+  for (int i = 0; i < 3; ++i) {
+    aggregates.push_back(NewAggregationNote(C, part));
+    C.PlaceNote(aggregates.back(), top, 10 + 100 * i, 10);
+  }
+  for (int i = 0; i < 30; ++i) {
+    TNoteItem* outside = NewNote(C, "out" + std::to_string(i));
+    TNoteItem* inner = NewNote(C, "in" + std::to_string(i));
+    C.PlaceNote(outside, top, 10 + 20 * i, 300);
+    C.PlaceNote(inner, part, 10 + 20 * i, 10);
+    NewLinkItem(C, inner, outside, r, part);
+  }
+  C.UpdateSheetIndexes();
+  ASSERT_NE(C.CurrentSheetIndex(top), nullptr);
+
+  // Another project's changes leave this one's indexes current.
+  TContainer other;
+  NewSheet(other, "Other");
+  NewNote(other, "n");
+  other.PlaceNote(other.GetNote(0), other.GetSheet(0), 1, 1);
+  EXPECT_NE(C.CurrentSheetIndex(top), nullptr);
+  EXPECT_EQ(C.CurrentSheetIndex(top), &top->Index);
+
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) {
+      // Stale from here: the threads read without rebuilding.
+      const int n = C.PositionCount();
+      C.GetPosition(round == 1 ? 0 : round == 2 ? n / 2 : n - 1)->Delete();
+      if (C.LinkCount() > 0) C.GetLink(round == 1 ? 0 : round == 2 ? C.LinkCount() / 2 : C.LinkCount() - 1)->Delete();
+      EXPECT_EQ(C.CurrentSheetIndex(top), nullptr);
+    }
+    std::vector<std::vector<TLinkItem*>> expected;
+    for (TNoteItem* agg : aggregates)
+      expected.push_back(agg->IsAssignedTo(top) ? WalkAggregate(agg, top) : std::vector<TLinkItem*>{});
+    const uint64_t stamp = top->Index.Stamp;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&] {
+        for (int k = 0; k < 20; ++k)
+          for (size_t a = 0; a < aggregates.size(); ++a)
+            if (std::as_const(C).AggregateLinks(aggregates[a], top) != expected[a]) ++wrong;
+      });
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0) << round;
+    EXPECT_EQ(top->Index.Stamp, stamp) << round; // the reads left the index alone
+    ExpectIndexesRight(C);
+  }
 }

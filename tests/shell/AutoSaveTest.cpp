@@ -180,7 +180,9 @@ TEST_F(AutoSaveTest, BackupWritesAProjectThatOpensAndChangesNothingElse) {
   QELMain->trAutoSaveBackupTimer();
   for (const char* suffix : {"_Sht", "_Not", "_Rel", "_Pos", "_Att", "_Lnk"})
     EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, suffix))) << suffix;
-  EXPECT_EQ(ReadBytes(backup), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n"); // the project's flag
+  EXPECT_EQ(ReadBytes(backup), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n" // the project's flag
+                               "[Records]\r\nSheets=1\r\nNotes=2\r\nRelationTypes=3\r\nPositions=2\r\nAttachments=1\r\n"
+                               "Links=1\r\n");
   EXPECT_EQ(Project().FileName, name);
   EXPECT_EQ(Project().Directory, directory);
   EXPECT_EQ(GetCurrentDir(), current);

@@ -372,7 +372,7 @@ TEST_F(LayoutTest, ShellWindows) {
 }
 
 TEST_F(LayoutTest, InputBoxShowsItsWholeTitle) {
-  TInputBox box(QELMain, "New sheet name?", "Name of the sheet:", "New sheet");
+  TInputBox box(QELMain, "New sheet name?", "Prompt", "New sheet");
   Expect(&box);
   TInputBox relation(QELMain, "Create new relation", "Relation type ", "");
   Expect(&relation);

@@ -1,7 +1,7 @@
 // The main window's tool bars, menus, commands and services.
 #include "ShellFixture.h"
 
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/sheet/SheetForm.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"

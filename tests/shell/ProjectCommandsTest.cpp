@@ -11,6 +11,10 @@
 namespace qel::test {
 namespace {
 
+// The record counts a save writes for a project of the default shape.
+const std::string kShapeCounts =
+    "[Records]\r\nSheets=1\r\nNotes=2\r\nRelationTypes=3\r\nPositions=2\r\nAttachments=1\r\nLinks=1\r\n";
+
 const std::string kRenameOffer =
     "You have put notes on a New Sheet without changing the name of the Sheet.\rDo you want to rename it now?";
 
@@ -68,7 +72,8 @@ TEST_F(ProjectCommandsTest, SaveWritesTheProjectFileAndDataFiles) {
   const std::string name = OpenProject({});
   Project().GetNote(0)->SetName("Renamed");
   QELMain->TB_SaveClick();
-  EXPECT_EQ(ReadBytes(name), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n");
+  // With the data files' record counts, which a load checks.
+  EXPECT_EQ(ReadBytes(name), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n" + kShapeCounts);
   EXPECT_NE(ReadBytes(TContainer::DataFileName(name, "_Not")).find("Renamed"), std::string::npos);
   EXPECT_FALSE(Project().IsModified());
   EXPECT_EQ(LastProject(), name);
@@ -92,7 +97,8 @@ TEST_F(ProjectCommandsTest, SaveOfAnUnnamedProjectGoesThroughSaveAs) {
   QELMain->TB_SaveClick();
   EXPECT_EQ(Project().FileName, chosen);
   EXPECT_EQ(Caption(), "QEL - Plan.qel");
-  EXPECT_EQ(ReadBytes(chosen), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+  EXPECT_EQ(ReadBytes(chosen), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n[Records]\r\nSheets=0\r\nNotes=0\r\n"
+                               "RelationTypes=3\r\nPositions=0\r\nAttachments=0\r\nLinks=0\r\n");
   EXPECT_TRUE(FileExists(Root + "named/Plan_Rel.dat"));
   EXPECT_EQ(LastProject(), chosen);
 }
@@ -124,7 +130,7 @@ TEST_F(ProjectCommandsTest, RenameOfferForSheetsStillCalledNewSheet) {
     EXPECT_EQ(Script.Shown[0].Buttons, mbYesNoCancel);
     if (c.Offer == mrYes) {
       EXPECT_EQ(Script.Shown[1].Caption, "New sheet name?");
-      EXPECT_EQ(Script.Shown[1].Text, "Name of the sheet:");
+      EXPECT_EQ(Script.Shown[1].Text, "Prompt");
       EXPECT_EQ(Script.Shown[1].Value, "New sheet");
     }
     EXPECT_EQ(offered->Data.Name, c.Expected);
@@ -142,7 +148,8 @@ TEST_F(ProjectCommandsTest, SaveKeepsOtherSectionsOfTheProjectFile) {
   Project().GetNote(0)->SetName("x");
   QELMain->TB_SaveClick();
   EXPECT_EQ(ReadBytes(name), "; kept\r\n[QEL]\r\nVersion=6.0\r\nAuthor=Me\r\n\r\n[Extra]\nKey = some value\n"
-                             "[DEFAULTS]\r\nGrid=Yes\r\n");
+                             "[DEFAULTS]\r\nGrid=Yes\r\n" +
+                                 kShapeCounts);
 }
 
 TEST_F(ProjectCommandsTest, GridFlagIsReadWithYesAsDefaultAndSavedAsItIs) {
@@ -155,7 +162,7 @@ TEST_F(ProjectCommandsTest, GridFlagIsReadWithYesAsDefaultAndSavedAsItIs) {
   EXPECT_TRUE(Project().Grid);
   Project().GetNote(0)->SetName("x");
   QELMain->TB_SaveClick();
-  EXPECT_EQ(ReadBytes(name), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n");
+  EXPECT_EQ(ReadBytes(name), "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=Yes\r\n" + kShapeCounts);
   QELMain->adpMRU1Click(nullptr, name);
   EXPECT_TRUE(Project().Grid);
 

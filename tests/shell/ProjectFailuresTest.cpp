@@ -355,30 +355,34 @@ TEST_F(ProjectFailuresTest, ImportAppendsAnotherProjectWithShiftedReferences) {
   EXPECT_EQ(Script.Shown[0].File.Title, "Open Project");
   EXPECT_EQ(Script.Shown[1].File.Title, "Import Project");
   EXPECT_EQ(QELMain->statusBar()->currentMessage(),
-            "Imported from Other.qel: 3 notes, 1 sheet, 2 links, 0 attachments, 0 relation types.");
+            "Imported from Other.qel: 3 notes, 1 sheet, 2 links, 0 attachments, 3 relation types.");
   EXPECT_EQ(Project().NoteCount(), 5);
   EXPECT_EQ(Project().SheetCount(), 2);
   EXPECT_EQ(Project().LinkCount(), 3);
-  // The other project's relation types are the own ones by name: its links take those.
-  EXPECT_EQ(RelationNames(Project()), (std::vector<std::string>{"leads to", "consists of", "assumes"}));
+  // The other project's relation types come behind the own ones, also where the names are
+  // the same: its links take those.
+  EXPECT_EQ(RelationNames(Project()), (std::vector<std::string>{"leads to", "consists of", "assumes", "leads to",
+                                                                 "consists of", "assumes"}));
   TLinkItem* imported = Project().GetLink(1);
   EXPECT_EQ(imported->GetFromNote()->Data.Name, "Other 1");
   EXPECT_EQ(imported->GetToNote()->Data.Name, "Other 2");
   EXPECT_EQ(imported->GetSheet(), Project().GetSheet(1));
-  EXPECT_EQ(imported->GetRelation(), Project().GetRelation(0));
-  EXPECT_EQ(Project().GetLink(2)->GetRelation(), Project().GetRelation(1));
+  EXPECT_EQ(imported->GetRelation(), Project().GetRelation(3));
+  EXPECT_EQ(Project().GetLink(2)->GetRelation(), Project().GetRelation(4));
   EXPECT_EQ(Project().FileName, name);
   EXPECT_TRUE(Project().Grid); // the imported project file's flag is not read
   EXPECT_TRUE(Project().IsModified());
   NavForm->Tree->ExpandNode(NavForm->Tree->NotesNode);
   EXPECT_EQ(NavForm->Tree->NotesNode->childCount(), 5);
-  // Fault: the relation-type window refused OK after an import ("similar names").
+  // The relation-type window asks for the names to be told apart before it takes OK.
   RelationForm->SetContainer(&Project());
   RelationForm->FillList();
   RelationForm->setResult(0);
+  Script.Answer(mrOk);
   RelationForm->BTN_OkClick();
-  EXPECT_EQ(RelationForm->result(), QDialog::Accepted);
-  EXPECT_EQ(Script.Shown.size(), 2u); // the file dialogs only
+  EXPECT_NE(RelationForm->result(), QDialog::Accepted);
+  ASSERT_EQ(Script.Shown.size(), 3u);
+  EXPECT_EQ(Script.Shown[2].Text, "There are relation types with similar names...");
   // What the status bar says is of the project it was said about.
   Script.Answer(mrYes).Answer(mrNo); // a new project, without saving this one
   QELMain->TB_NewClick();

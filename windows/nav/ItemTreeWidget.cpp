@@ -1,7 +1,7 @@
 #include "ItemTreeWidget.h"
 
 #include "platform/qt/StorableText.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 
 #include <QDrag>
 #include <QDropEvent>

@@ -7,6 +7,7 @@
 // store the shown page before saving (StoreProperties).
 #include "ItemTreeWidget.h"
 #include "NavTree.h"
+#include "windows/DragObjects.h"
 
 #include <QWidget>
 #include <memory>
@@ -33,7 +34,7 @@ class TPosItem;
 class TSheetPoolPrp;
 class TSheetPrp;
 
-class TNavForm : public QWidget {
+class TNavForm : public QWidget, public TNoteListSource {
   Q_OBJECT
 public:
   explicit TNavForm(QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
 #include "windows/props/SheetProp.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/MainServices.h"

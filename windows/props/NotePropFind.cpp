@@ -4,7 +4,7 @@
 #include "windows/richedit/RichEditURL.h"
 #include "platform/qt/QtConvert.h"
 #include "search/SearchPattern.h"
-#include "windows/search/Search.h"
+#include "windows/LastSearch.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -61,7 +61,7 @@ void TNotePrp::bnREURLReplaceClick() {
 void TNotePrp::ReplaceDialog1Find() {
   if (CloseIfGone()) return;
   QString text = ReplaceDialog1->FindText->text();
-  if (text.isEmpty() && frmSearch) text = frmSearch->LastSearchText;
+  if (text.isEmpty()) text = LastSearchText; // what the search window looked for last
   // Compared as the search compares: a letter with its accent finds one written with a
   // combining accent, "istanbul" finds "İSTANBUL".
   const QTextCursor found = text.isEmpty() ? QTextCursor()

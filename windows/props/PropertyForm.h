@@ -21,6 +21,8 @@
 // hidden window does so when it is shown again, and a window whose item is gone closes.
 // Whatever closes, hides or destroys a window lets it store first: closing and hiding do, and
 // a window that owns property windows makes them store (StoreOwnedWindows) before it goes.
+#include "windows/DragObjects.h"
+
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -37,7 +39,7 @@ class TContainer;
 class TPoolItem;
 class TPoolItemList;
 
-class TPropertyFrm : public QWidget {
+class TPropertyFrm : public QWidget, public TNoteListSource {
   Q_OBJECT
 public:
   explicit TPropertyFrm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});

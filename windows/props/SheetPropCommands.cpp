@@ -2,7 +2,7 @@
 #include "NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
 #include "SheetProp.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/Errors.h"
 #include "platform/qt/Fonts.h"

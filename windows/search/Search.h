@@ -77,8 +77,6 @@ public:
   // The windows of the last double click on a note and on an aggregation note.
   QPointer<TNotePrp> NoteWindow;
   QPointer<TSheetPrp> SheetPropWindow;
-  // The first field of the last search.
-  QString LastSearchText;
 
   // ---- handlers
   void btn_searchClick();

@@ -8,6 +8,7 @@
 #include "model/Container.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/LastSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "Search.h"
 #include "SearchResultsTree.h"
 #include "TVEngine.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/sheet/SheetForm.h"
 #include "model/Container.h"
 #include "windows/MainServices.h"

@@ -14,7 +14,7 @@
 // Handlers take paint-box pixels (scrolling included); they are plain methods that tests call
 // directly, and the paint box's Qt events call them in the order the user's actions give.
 // The window keeps its sheet, the selection and every item across events by weak reference.
-#include "DragObjects.h"
+#include "windows/DragObjects.h"
 #include "graphics/SheetView.h"
 #include "model/PoolItem.h"
 

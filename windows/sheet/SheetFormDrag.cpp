@@ -5,7 +5,6 @@
 #include "graphics/SelDrawBot.h"
 #include "model/Container.h"
 #include "windows/MainServices.h"
-#include "windows/nav/Navigator.h"
 #include "windows/links/NewLink.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/PropertyForm.h"
@@ -69,7 +68,7 @@ bool TDrawSheet::CanDropNotes(const TDragNotes* D) const {
   if (!first || !sheet || !Container) return false;
   if (!Container->FindPosition(first, sheet)) return true;
   const QWidget* source = D->SourceForm.data();
-  const bool trusted = WithinWindowOf<TNavForm>(source) || WithinWindowOf<TPropertyFrm>(source);
+  const bool trusted = WithinWindowOf<TNoteListSource>(source);
   if (first->IsPlacedOn(sheet)) return source == this || trusted;
   return trusted;
 }

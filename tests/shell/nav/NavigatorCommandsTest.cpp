@@ -1,6 +1,6 @@
 // The navigator's commands: opening sheets, new items, deletion, dragging and dropping.
 #include "NavigatorFixture.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"

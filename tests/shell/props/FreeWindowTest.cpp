@@ -10,7 +10,7 @@
 #include "windows/richedit/RichEditURL.h"
 #include "windows/props/SheetProp.h"
 #include "windows/nav/Navigator.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,6 @@
 // The search window finds words of every script that its fields are given.
 #include "SearchWindowFixture.h"
+#include "windows/LastSearch.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ TEST_F(SearchWindowScripts, ACyrillicOrGreekWordIsFoundOnlyWhereItStands) {
   Window->btn_search->click();
   EXPECT_EQ(Children({"Notes"}), (Names{"Note 1"}));
   // The note window's Find starts from the word as it was typed.
-  EXPECT_EQ(Window->LastSearchText, QString::fromUtf8("ПРИВЕТ"));
+  EXPECT_EQ(LastSearchText, QString::fromUtf8("ПРИВЕТ"));
 }
 
 } // namespace

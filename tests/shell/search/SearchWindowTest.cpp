@@ -1,10 +1,11 @@
 // The search window on the program's main window: its pages, its results tree and the windows
 // opened from the tree.
 #include "SearchWindowFixture.h"
+#include "windows/LastSearch.h"
 
 #include "windows/nav/NavTree.h"
 #include "windows/nav/Navigator.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/sheet/SheetForm.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
@@ -50,7 +51,7 @@ TEST_F(SearchWindowTest, FindNowTrimsTheFieldsAndExtendsTheGlobalHistories) {
   for (int i = 0; i < 3; ++i)
     Window->btn_search->click();
   EXPECT_EQ(Window->cbGlobalText1->currentText(), "second");
-  EXPECT_EQ(Window->LastSearchText, "second");
+  EXPECT_EQ(LastSearchText, "second");
   EXPECT_EQ(Window->cbGlobalText1->count(), 3);
   EXPECT_EQ(Window->cbGlobalText1->itemText(2), "second");
   EXPECT_EQ(Children({"Notes"}), (Names{"Second"}));
@@ -58,7 +59,7 @@ TEST_F(SearchWindowTest, FindNowTrimsTheFieldsAndExtendsTheGlobalHistories) {
   Window->edt_sheetcaption->setText(" Sheet ");
   Window->btn_search->click();
   EXPECT_EQ(Window->edt_sheetcaption->text(), "Sheet");
-  EXPECT_EQ(Window->LastSearchText, "Sheet");
+  EXPECT_EQ(LastSearchText, "Sheet");
   EXPECT_EQ(Window->cbGlobalText1->count(), 4);
   EXPECT_EQ(Window->cbGlobalText4->count(), 4);
   EXPECT_EQ(Window->cbGlobalText4->itemText(3), "");

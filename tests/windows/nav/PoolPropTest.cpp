@@ -1,7 +1,7 @@
 // The pool list windows and the project statistics page, on their own.
 #include "GuiTest.h"
 #include "NavTestSupport.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "windows/nav/AttachPoolProp.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/nav/ItemTreeWidget.h"

@@ -2,7 +2,7 @@
 #include "platform/FileNames.h"
 #include "platform/RtfText.h"
 #include "platform/qt/QtConvert.h"
-#include "windows/search/Search.h"
+#include "windows/LastSearch.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropReplaceDialog.h"
 #include "windows/richedit/RichEditURL.h"
@@ -120,15 +120,13 @@ TEST_F(NoteText, FindAndReplaceCompareAsTheSearchDoes) {
 
 // Fault: replace all with no find text replaced the search window's last search text.
 TEST_F(NoteText, ReplaceAllWithoutFindTextDoesNothing) {
-  TfrmSearch search(nullptr);
-  TfrmSearch* before = frmSearch;
-  frmSearch = &search;
-  search.LastSearchText = "and";
+  const QString before = LastSearchText;
+  LastSearchText = "and";
   Window.ReplaceDialog1->ReplaceText->setText("x");
   Window.ReplaceDialog1Replace(true);
   Window.RichEditURL1->selectAll();
   Window.ReplaceDialog1Replace(false);
-  frmSearch = before;
+  LastSearchText = before;
   EXPECT_EQ(Window.RichEditURL1->toPlainText(), "abab and ABAB, ab");
 }
 
@@ -153,14 +151,12 @@ TEST_F(NoteText, EachWindowKeepsItsOwnFindPositionAndANewNoteStartsAtTheTop) {
 }
 
 TEST_F(NoteText, AFindWithoutFindTextUsesTheSearchWindowsLastText) {
-  TfrmSearch search(nullptr);
-  TfrmSearch* before = frmSearch;
-  frmSearch = &search;
-  search.LastSearchText = "and";
+  const QString before = LastSearchText;
+  LastSearchText = "and";
   Window.PC_Note->setCurrentWidget(Window.TabSheet1);
   Project.SetModified(false);
   Window.ReplaceDialog1Find();
-  frmSearch = before;
+  LastSearchText = before;
   EXPECT_EQ(Selected(), "and");
   EXPECT_EQ(Window.PC_Note->currentWidget(), Window.TS_Memo);
   EXPECT_FALSE(Project.IsModified()); // showing the match is no edit

@@ -1,5 +1,5 @@
 #include "tests/windows/WindowTest.h"
-#include "windows/sheet/DragObjects.h"
+#include "windows/DragObjects.h"
 #include "platform/FileNames.h"
 #include "windows/props/NoteProp.h"
 #include "windows/richedit/RichEditURL.h"

@@ -19,6 +19,14 @@ public:
   virtual ~TDragObject() = default;
 };
 
+// Marks a window whose lists drag notes to be placed (the navigator, the property windows),
+// as against a sheet window that moves its own: a sheet window takes notes dragged from such a
+// window also when they are on it already.
+class TNoteListSource {
+public:
+  virtual ~TNoteListSource() = default;
+};
+
 // The source window and the dragged items (notes, sheets or attachments; not owned).
 class TMultiDragObject : public TDragObject {
 public:

@@ -1,0 +1,7 @@
+#include "LastSearch.h"
+
+namespace qel {
+
+QString LastSearchText;
+
+} // namespace qel
