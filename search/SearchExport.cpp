@@ -96,10 +96,9 @@ void TSearchExport::CopyNotes() {
     AppendNoteLine(lines, key, note);
     notes.push_back(note);
   };
-  // Sheets and attachments bring their notes only when they were searched themselves: a
-  // search of the notes exports the notes it found, not those of every sheet or attachment.
-  const bool notesSearched = FSource.NotePool->Filtered;
-  for (int i = 0; (FSource.SheetPool->Filtered || !notesSearched) && i < FSource.PositionCount(); ++i) {
+  // Every note placed on a sheet in view goes, also where only the notes were searched (the
+  // sheets then are all in view).
+  for (int i = 0; i < FSource.PositionCount(); ++i) {
     const TPosItem* pos = FSource.GetPosition(i);
     if (SheetVisible(pos->GetSheet())) consider(pos->GetNote(), FSource.NotePool->IndexOf(pos->GetNote()));
   }
