@@ -3,7 +3,9 @@
 // with one "Name" column, one row per item of the pool's view. Rows can be dragged to other
 // windows and opened by a double-click in a property window of their own; nothing can be
 // dropped on the list. Rows keep their items as references, so a row whose item was deleted
-// elsewhere is skipped.
+// elsewhere is skipped. A long list fills in steps (TFillSteps): the pool's items are taken at
+// the fill and get their rows a slice at a time, an item deleted meanwhile getting none.
+#include "windows/FillSteps.h"
 #include "windows/props/PropertyForm.h"
 #include "model/PoolItem.h"
 
@@ -44,6 +46,9 @@ public:
   bool AppendNew(const TPoolItemList& pool);
   // Stores and closes the windows opened from the list and lets go of the project.
   void ReleaseProject();
+  // Whether rows are still being added; FinishFill adds the rest at once.
+  bool Filling() const { return FSteps.Running(); }
+  void FinishFill();
 
   TItemTreeWidget* LV_Contents;
 
@@ -60,8 +65,14 @@ private:
 
   // A row for the item, described as the last fill did.
   QTreeWidgetItem* NewRow(TPoolItem* item);
+  // Adds rows for the items waiting until the clock is over; true when none waits.
+  bool AddRows(const TStepClock& clock);
 
   std::vector<TItemRef<TPoolItem>> FRows;
+  std::vector<TItemRef<TPoolItem>> FWaiting; // items of the fill under way without a row yet
+  size_t FNextWaiting = 0;
+  int FTaken = 0; // items of the pool taken by the fill (rows and waiting)
+  TFillSteps FSteps;
   TDescribe FDescribe; // of the last fill
   // What the rows were filled from.
   const TPoolItemList* FFilledFrom = nullptr;

@@ -76,6 +76,8 @@ TfrmSearch::TBusy::TBusy(TfrmSearch* window)
     : FWindow(window), FFocus(QApplication::focusWidget()), FHold(MainServices ? MainServices->HoldProject() : nullptr) {
   FWindow->FBusy = true;
   FWindow->FPaintClock.invalidate();
+  // The results fill waits while the pools show what the command searches.
+  if (FWindow->TVEngine) FWindow->TVEngine->Paused = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   for (QWidget* button : {FWindow->btn_search, FWindow->btn_clear, FWindow->btnExport})
     button->setEnabled(false);
@@ -87,6 +89,7 @@ TfrmSearch::TBusy::~TBusy() {
   if (FFocus) FFocus->setFocus(); // disabling a button may have moved the focus away
   QApplication::restoreOverrideCursor();
   FWindow->FBusy = false;
+  if (FWindow->TVEngine) FWindow->TVEngine->Paused = false;
   // From the event loop, once the code that ran the command has returned.
   if (std::exchange(FWindow->FCloseWhenIdle, false)) QTimer::singleShot(0, FWindow, &QWidget::close);
 }
