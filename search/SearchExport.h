@@ -27,8 +27,10 @@ struct TExportFile {
 
 class TSearchExport {
 public:
-  // Big: sheets, positions and links as well as notes and attachments.
-  TSearchExport(const TContainer& project, bool big);
+  // Big: sheets, positions and links as well as notes and attachments. Tick runs every few
+  // thousand items while the new project is built, so a caller can keep its windows painted
+  // (it must change nothing the export reads).
+  TSearchExport(const TContainer& project, bool big, std::function<void()> tick = {});
   TSearchExport(const TSearchExport&) = delete;
   TSearchExport& operator=(const TSearchExport&) = delete;
 
@@ -65,6 +67,9 @@ private:
   bool SheetVisible(const TSheetItem* sheet) const;
   bool NoteVisible(const TNoteItem* note) const;
   TNoteItem* NewNote(const TNoteItem* note) const;
+  // Runs the tick every kTickEvery calls.
+  void Count();
+  static constexpr int kTickEvery = 4096;
 
   const TContainer& FSource;
   bool FBig;
@@ -72,6 +77,8 @@ private:
   std::vector<TSheetItem*> FSheets;                      // the exported sheets, in their new order
   std::unordered_map<const TPoolItem*, TPoolItem*> FNew; // exported item -> its copy
   std::vector<TExportFile> FFiles;
+  std::function<void()> FTick;
+  int FCounted = 0;
 };
 
 } // namespace qel

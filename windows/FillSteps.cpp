@@ -8,7 +8,7 @@ namespace qel {
 TFillSteps::TFillSteps(QObject* parent) : QObject(parent), FTimer(new QTimer(this)) {
   FTimer->setSingleShot(true);
   FTimer->setInterval(0);
-  connect(FTimer, &QTimer::timeout, this, [this] { RunStep(kStepMs); });
+  connect(FTimer, &QTimer::timeout, this, [this] { RunStep(StepMs); });
 }
 
 TFillSteps::~TFillSteps() { Cancel(); }
@@ -17,7 +17,7 @@ void TFillSteps::Start(TStep Step, std::function<void()> Done) {
   Cancel();
   FStep = std::move(Step);
   FDone = std::move(Done);
-  RunStep(kStepMs);
+  RunStep(StepMs);
 }
 
 void TFillSteps::Finish() {

@@ -32,6 +32,9 @@ public:
   using TStep = std::function<bool(const TStepClock& Clock)>;
   // What a step may take: a screenful of rows shows in the first, and events wait no longer.
   static constexpr int kStepMs = 25;
+  // The budget every fill's steps get; tests set 0, so that each step does the least a fill
+  // does per look at the clock.
+  static inline int StepMs = kStepMs;
 
   explicit TFillSteps(QObject* parent = nullptr);
   ~TFillSteps() override;

@@ -1,5 +1,6 @@
 // Search over a generated project of 100,000 notes, each with a few hundred bytes of rich text;
 // the results tree of 100,000 hits, and their export.
+#include "FillTurns.h"
 #include "GeneratedProject.h"
 #include "ProcessCpu.h"
 #include "model/Container.h"
@@ -9,9 +10,11 @@
 #include "windows/search/TVEngine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -128,11 +131,16 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
   engine.ShowNotes = notes;
   engine.ShowAttachments = false;
   search.Search(scope);
+  bench::TFillTurns turns;
   for (auto _ : state) {
-    tree.clear();
-    engine.Refresh();
-    QApplication::processEvents(); // lays out and paints the tree
+    turns.Turn([&] {
+      tree.clear();
+      engine.Refresh();
+    });
+    // The rest in steps, each laid out and painted.
+    turns.RunWhile([&] { return engine.Filling(); });
   }
+  turns.Report(state);
   project.ClearFilters();
   state.counters["hits"] = static_cast<double>(tree.topLevelItem(0)->child(0)->childCount());
   state.counters["notes/s"] = benchmark::Counter(kNotes, benchmark::Counter::kIsIterationInvariantRate);
@@ -146,12 +154,22 @@ BENCHMARK(BM_ResultsTreeNotes)->Unit(benchmark::kMillisecond);
 void BM_ResultsTreeSheets(benchmark::State& state) { RefreshTree(state, "Sheets", true, false); }
 BENCHMARK(BM_ResultsTreeSheets)->Unit(benchmark::kMillisecond);
 
-// The big export of every note, sheet and attachment, built in memory.
+// The big export of every note, sheet and attachment, built in memory; the longest stretch
+// between two of its ticks is the longest the search window goes unpainted.
 void BM_ExportAll(benchmark::State& state) {
+  double longestMs = 0;
+  QElapsedTimer sinceTick;
+  const auto tick = [&] {
+    longestMs = std::max(longestMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    sinceTick.start();
+  };
   for (auto _ : state) {
-    TSearchExport exported(Project(), true);
+    sinceTick.start();
+    TSearchExport exported(Project(), true, tick);
+    tick();
     benchmark::DoNotOptimize(exported.Files().size());
   }
+  state.counters["longest_between_ticks_ms"] = longestMs;
   state.counters["notes/s"] = benchmark::Counter(kNotes, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond);

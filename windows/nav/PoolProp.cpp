@@ -11,6 +11,7 @@
 #include "windows/MainServices.h"
 
 #include <QHeaderView>
+#include <utility>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -44,9 +45,14 @@ TPoolPrp::TPoolPrp(QWidget* parent, Qt::WindowFlags flags) : TPropertyFrm(parent
   body->insertWidget(1, LV_Contents, 1);
 }
 
+TPoolPrp::~TPoolPrp() { qDeleteAll(FOldRows); }
+
 void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDescribe& Describe) {
   FSteps.Cancel();
   SetInfo(status);
+  // The old rows leave the view in one step and are deleted in the fill's steps: deleting a
+  // long list at once would hold the window as long as making it.
+  FOldRows += LV_Contents->invisibleRootItem()->takeChildren();
   LV_Contents->clear();
   LV_Contents->setColumnCount(1);
   LV_Contents->setHeaderLabels({"Name"});
@@ -67,6 +73,10 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
 }
 
 bool TPoolPrp::AddRows(const TStepClock& clock) {
+  while (!FOldRows.isEmpty()) {
+    delete FOldRows.takeLast();
+    if (FOldRows.size() % 256 == 0 && clock.Over()) return false;
+  }
   QList<QTreeWidgetItem*> rows;
   while (FNextWaiting < FWaiting.size()) {
     if (TPoolItem* item = FWaiting[FNextWaiting++].Get()) rows.append(NewRow(item));
@@ -172,6 +182,7 @@ QWidget* TPoolPrp::Opened(QWidget* window) {
 
 void TPoolPrp::ReleaseProject() {
   FSteps.Cancel();
+  qDeleteAll(std::exchange(FOldRows, {}));
   CloseFreeWindows(this);
   FRows.clear();
   FWaiting.clear();

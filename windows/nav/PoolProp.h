@@ -9,6 +9,7 @@
 #include "windows/props/PropertyForm.h"
 #include "model/PoolItem.h"
 
+#include <QList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ class TPoolPrp : public TPropertyFrm {
   Q_OBJECT
 public:
   explicit TPoolPrp(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~TPoolPrp() override;
 
   // The drag object for the selected rows, in row order; null when the rows hold no items.
   std::unique_ptr<TMultiDragObject> LV_ContentsStartDrag();
@@ -70,6 +72,7 @@ private:
 
   std::vector<TItemRef<TPoolItem>> FRows;
   std::vector<TItemRef<TPoolItem>> FWaiting; // items of the fill under way without a row yet
+  QList<QTreeWidgetItem*> FOldRows;            // rows of the last fill, out of the view, to delete
   size_t FNextWaiting = 0;
   int FTaken = 0; // items of the pool taken by the fill (rows and waiting)
   TFillSteps FSteps;
