@@ -104,7 +104,7 @@ void BM_FillAll(benchmark::State& state) {
   tree.SetView(nullptr, &view);
 }
 BENCHMARK(BM_FillAll)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillAll)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FillAll)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A note made, renamed and deleted while the whole tree stands.
 void BM_NoteInBuiltTree(benchmark::State& state) {

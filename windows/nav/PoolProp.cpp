@@ -75,7 +75,7 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
 bool TPoolPrp::AddRows(const TStepClock& clock) {
   while (!FOldRows.isEmpty()) {
     delete FOldRows.takeLast();
-    if (FOldRows.size() % 256 == 0 && clock.Over()) return false;
+    if (!FOldRows.isEmpty() && FOldRows.size() % 256 == 0 && clock.Over()) return false;
   }
   QList<QTreeWidgetItem*> rows;
   while (FNextWaiting < FWaiting.size()) {
