@@ -82,6 +82,10 @@ void TNavTree::BuildRoot() {
 void TNavTree::FillAll() {
   if (!RootNode) return;
   for (TNavNode* branch : {SheetsNode, NotesNode, AttachmentsNode}) {
+    if (!PendingOf(branch) && branch->childCount() == 0) {
+      ExpandNode(branch, true);
+      continue;
+    }
     ExpandNode(branch);
     if (branch == AttachmentsNode) break;
     for (int i = 0; i < branch->childCount(); ++i) ExpandNode(static_cast<TNavNode*>(branch->child(i)));
@@ -95,12 +99,13 @@ void TNavTree::FillAllInSteps() {
   ExpandNodeInSteps(SheetsNode, true); // the branch on top first
 }
 
-void TNavTree::ExpandNode(TNavNode* Node) {
+void TNavTree::ExpandNode(TNavNode* Node, bool Deep) {
   if (!Node || !Container) return;
   if (PendingOf(Node)) return FinishFill(Node);
   if (Node->childCount() > 0) return;
   TChildren children;
-  for (const TItemRef<TPoolItem>& item : ChildItems(Node)) children.append(NewChild(Node->Kind(), item.Get()));
+  for (const TItemRef<TPoolItem>& item : ChildItems(Node))
+    children.append(NewChild(Node->Kind(), item.Get(), Deep));
   Node->Filled = true;
   AddChildren(Node, children);
 }
@@ -136,6 +141,18 @@ TNavTree::TItems TNavTree::ChildItems(TNavNode* node) const {
   default: break;
   }
   return items;
+}
+
+TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item, bool deep) {
+  TNavNode* node = NewChild(parentKind, item);
+  if (!deep || node->Filled) return node;
+  // Filled while it is out of the view: once in it, each fill would make the view search the
+  // node's row among all its siblings.
+  TChildren children;
+  for (const TItemRef<TPoolItem>& child : ChildItems(node)) children.append(NewChild(node->Kind(), child.Get()));
+  node->addChildren(children);
+  node->Filled = true;
+  return node;
 }
 
 TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item) {
@@ -175,15 +192,17 @@ bool TNavTree::Advance(TPendingFill& fill, const TStepClock& clock) {
   TChildren children;
   while (fill.Next < fill.Items.size()) {
     // An item deleted since the node opened has no node; its place is simply left out.
-    if (TPoolItem* item = fill.Items[fill.Next++].Get()) children.append(NewChild(fill.Node->Kind(), item));
-    if (fill.Next % 64 == 0 && clock.Over()) break;
+    if (TPoolItem* item = fill.Items[fill.Next++].Get()) children.append(NewChild(fill.Node->Kind(), item, fill.Deep));
+    // A deep item brings its own nodes (a sheet's hundreds): the clock is read after each.
+    if ((fill.Deep || fill.Next % 64 == 0) && clock.Over()) break;
   }
   AddChildren(fill.Node, children);
   if (fill.Next < fill.Items.size()) return false;
   fill.Node->Filled = true;
+  // A branch that had its nodes already: those below them, one node after the other.
   while (fill.Deep && fill.Node && fill.NextChild < fill.Node->childCount()) {
     auto* child = static_cast<TNavNode*>(fill.Node->child(fill.NextChild++));
-    if (!child->Filled) ExpandNode(child); // a sheet's places or a note's attachments: few
+    if (!child->Filled) ExpandNode(child);
     if (clock.Over()) return !fill.Node || fill.NextChild >= fill.Node->childCount();
   }
   return true;

@@ -49,9 +49,9 @@ public:
   void Rebuild();
   // Fills every branch and every node below them, as a user who opened everything sees it.
   void FillAll();
-  // Fills a node that has no children yet with one level (each child marked when it has some);
-  // a node filling in steps is finished.
-  void ExpandNode(TNavNode* Node);
+  // Fills a node that has no children yet with one level (each child marked when it has some),
+  // with Deep also every node below; a node filling in steps is finished.
+  void ExpandNode(TNavNode* Node, bool Deep = false);
   // As ExpandNode, in steps: the first nodes at once, the others from the event loop. Deep also
   // fills every node below, one after the other.
   void ExpandNodeInSteps(TNavNode* Node, bool Deep = false);
@@ -119,13 +119,14 @@ private:
     TItems Items;
     size_t Next = 0;
     bool Deep = false;
-    int NextChild = 0; // of a deep fill, the child to fill next
+    int NextChild = 0; // of a deep fill of a branch that had nodes, the child to fill next
   };
   void BuildRoot();
   // The items a node lists, in order.
   TItems ChildItems(TNavNode* node) const;
-  // The node that shows the item under a parent of the kind.
+  // The node that shows the item under a parent of the kind; deep: with its own children.
   TNavNode* NewChild(TNavKind parentKind, TPoolItem* item);
+  TNavNode* NewChild(TNavKind parentKind, TPoolItem* item, bool deep);
   void AddChildren(TNavNode* node, const TChildren& children);
   // Carries a fill on until the clock is over; true when it is done.
   bool Advance(TPendingFill& fill, const TStepClock& clock);
