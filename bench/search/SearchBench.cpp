@@ -7,6 +7,7 @@
 #include "platform/RtfText.h"
 #include "search/ContainerSearch.h"
 #include "search/SearchExport.h"
+#include "windows/search/SearchResultsTree.h"
 #include "windows/search/TVEngine.h"
 
 #include <QApplication>
@@ -118,11 +119,12 @@ void BM_RtfToPlainUtf8(benchmark::State& state) { PlainTextOfAll<RtfToPlainUtf8>
 BENCHMARK(BM_RtfToPlainUtf8)->Unit(benchmark::kMillisecond);
 
 // One search of the scope with no criterion (every item of its kinds is a hit), then the shown
-// results tree emptied and rebuilt per iteration, as the search window does.
+// results tree refilled per iteration, as the search window does: the longest turn of the GUI
+// thread and the total until the new result is whole and the old one deleted.
 void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool notes) {
   TContainer& project = Project();
   TContainerSearch search(&project);
-  QTreeWidget tree;
+  TSearchResultsTree tree(nullptr);
   tree.resize(181, 400);
   tree.show();
   QList<QIcon> images(TTVEngine::kItemImages);
@@ -133,10 +135,7 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
   search.Search(scope);
   bench::TFillTurns turns;
   for (auto _ : state) {
-    turns.Turn([&] {
-      tree.clear();
-      engine.Refresh();
-    });
+    turns.Turn([&] { engine.Refresh(); }); // in place of the last result, as the window does
     // The rest in steps, each laid out and painted.
     turns.RunWhile([&] { return engine.Filling(); });
   }

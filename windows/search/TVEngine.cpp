@@ -35,8 +35,16 @@ std::string TTVEngine::ItemText(const TPoolItem* item) {
   return {};
 }
 
+TTVEngine::~TTVEngine() {
+  FSteps.Cancel();
+  qDeleteAll(FOld);
+}
+
 void TTVEngine::Refresh() {
   FSteps.Cancel();
+  // The old nodes leave the view in one step and are deleted after the new ones are made:
+  // deleting a long result at once would hold the window as long as making it.
+  while (TreeView->topLevelItemCount() > 0) FOld.append(TreeView->takeTopLevelItem(0));
   TrimNavImages();
   FRoot = BuildSkeleton();
   UpdateNodeLook(FRoot);
@@ -65,14 +73,27 @@ std::vector<TItemRef<TPoolItem>> TTVEngine::Hits(const TPoolItemList& pool) {
 bool TTVEngine::FillStep(const TStepClock& clock) {
   if (Paused) return false;
   // Emptied or refilled by someone else: this fill is over.
-  if (!TreeView || TreeView->topLevelItemCount() != 1 || TreeView->topLevelItem(0) != FRoot) return true;
+  if (!TreeView || TreeView->topLevelItemCount() != 1 || TreeView->topLevelItem(0) != FRoot)
+    FBranch = FBranches.size();
+  if (!MakeNodes(clock)) return false;
+  // Then the old nodes, out of any view, a node at a time.
+  while (!FOld.isEmpty()) {
+    QTreeWidgetItem* node = FOld.takeLast();
+    FOld += node->takeChildren();
+    delete node;
+    if (clock.Over()) break;
+  }
+  return FOld.isEmpty();
+}
+
+bool TTVEngine::MakeNodes(const TStepClock& clock) {
   while (FBranch < FBranches.size()) {
     TBranchFill& branch = FBranches[FBranch];
     QList<QTreeWidgetItem*> nodes;
     while (branch.Next < branch.Hits.size()) {
       // A hit deleted since the search gets no node.
       if (TPoolItem* hit = branch.Hits[branch.Next++].Get()) nodes.append(HitNode(hit));
-      if (branch.Next % 32 == 0 && clock.Over()) break;
+      if (clock.Over()) break; // a sheet's hit brings hundreds of nodes
     }
     branch.Node->addChildren(nodes);
     if (!nodes.isEmpty()) branch.Node->setExpanded(true);

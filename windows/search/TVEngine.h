@@ -55,6 +55,9 @@ class TTVEngine {
 public:
   // Images: the shared item icons (the main window's IL_Nav); a refresh appends file icons.
   TTVEngine(TContainer* container, QTreeWidget* treeView, QList<QIcon>* images);
+  ~TTVEngine();
+  TTVEngine(const TTVEngine&) = delete;
+  TTVEngine& operator=(const TTVEngine&) = delete;
 
   TContainer* Container;
   QPointer<QTreeWidget> TreeView;
@@ -62,8 +65,9 @@ public:
   bool ShowNotes = true;
   bool ShowAttachments = true;
 
-  // Builds the tree into the tree view, which the caller has emptied; selects the root and
-  // expands everything. The root and the branches come at once, the hits in steps.
+  // Builds the tree into the tree view in place of what it shows; selects the root and expands
+  // everything. The root and the branches come at once, the hits in steps; the old nodes leave
+  // the view at once and are deleted in the last steps.
   void Refresh();
   // Whether hits still wait for their nodes; Finish makes them at once, Cancel drops them.
   bool Filling() const { return FSteps.Running(); }
@@ -88,8 +92,10 @@ private:
   };
   TResultNode* BuildSkeleton();
   static std::vector<TItemRef<TPoolItem>> Hits(const TPoolItemList& pool);
-  // Adds the nodes of waiting hits until the clock is over; true when none waits.
+  // Adds the nodes of waiting hits, then deletes the old nodes, until the clock is over; true
+  // when nothing is left to do.
   bool FillStep(const TStepClock& clock);
+  bool MakeNodes(const TStepClock& clock);
   // A hit's node with its related items below it, with their looks.
   TResultNode* HitNode(TPoolItem* hit);
   void FillSheetNotes(TResultNode* node);
@@ -108,6 +114,7 @@ private:
   TResultNode* FRoot = nullptr; // of the last refresh; owned by the view
   std::vector<TBranchFill> FBranches;
   size_t FBranch = 0;
+  QList<QTreeWidgetItem*> FOld; // nodes of earlier refreshes, out of the view, to delete
   TFillSteps FSteps;
 };
 

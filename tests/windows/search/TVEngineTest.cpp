@@ -177,7 +177,9 @@ TEST_F(TVEngineTest, ALongResultFillsInStepsWithTheHitsThatStillLive) {
   }
   TResultNode* notes = Build("Notes")->Child(0);
   EXPECT_TRUE(Engine.Filling());
-  EXPECT_EQ(notes->childCount(), 32) << "the first step runs within the refresh";
+  EXPECT_EQ(notes->childCount(), 1) << "the first step runs within the refresh";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notes->childCount(), 2);
   TNoteItem* made = Project.GetNote(0);
   made->Delete();
   Project.GetNote(49)->Delete(); // N50, not made yet: its attachment goes with it
@@ -190,8 +192,10 @@ TEST_F(TVEngineTest, ALongResultFillsInStepsWithTheHitsThatStillLive) {
   EXPECT_EQ(Texts(notes->Child(59)), (Names{"A60"})) << "a hit's attachments under it";
   EXPECT_TRUE(notes->Child(59)->isExpanded());
 
+  Engine.Refresh(); // the view not emptied first: the old nodes are taken out and deleted
   Build("Notes");
   TResultNode* second = Build("Notes"); // superseded: the first fill makes nothing more
+  EXPECT_EQ(Tree.topLevelItemCount(), 1);
   while (Engine.Filling()) QCoreApplication::processEvents();
   EXPECT_EQ(Tree.topLevelItemCount(), 1);
   EXPECT_EQ(second->Child(0)->childCount(), 98);
