@@ -41,11 +41,13 @@ void TFillSteps::RunStep(int budgetMs) {
   if (generation != FGeneration) return; // superseded or cancelled meanwhile
   if (!done) {
     FTimer->start();
+    if (OnStep) OnStep();
     return;
   }
   std::function<void()> finished = std::move(FDone);
   Cancel();
   if (finished) finished();
+  if (OnStep) OnStep();
 }
 
 } // namespace qel

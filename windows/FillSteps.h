@@ -48,6 +48,8 @@ public:
   bool Running() const { return static_cast<bool>(FStep); }
   // Fills started so far (a step can tell whether it was superseded).
   uint64_t Generation() const { return FGeneration; }
+  // Runs after each step (the last one included), so a window can show how far the fill got.
+  std::function<void()> OnStep;
 
 private:
   // Runs one step; ends the fill when it is done.

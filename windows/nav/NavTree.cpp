@@ -120,6 +120,11 @@ void TNavTree::ExpandNodeInSteps(TNavNode* Node, bool Deep) {
 
 void TNavTree::FinishFills() { FSteps.Finish(); }
 
+std::pair<size_t, size_t> TNavTree::FillProgress() const {
+  if (FPending.empty()) return {0, 0};
+  return {FPending.front().Next, FPending.front().Items.size()};
+}
+
 TNavTree::TItems TNavTree::ChildItems(TNavNode* node) const {
   TItems items;
   const auto take = [&items](const TPoolItemList& pool) {

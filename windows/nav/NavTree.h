@@ -19,8 +19,10 @@
 #include <QList>
 #include <QPointer>
 #include <QTreeWidget>
+#include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -60,6 +62,10 @@ public:
   // Whether a fill in steps is under way; FinishFills completes every one at once.
   bool Filling() const { return !FPending.empty(); }
   void FinishFills();
+  // Of the fill under way: the items that have their nodes, and all it lists.
+  std::pair<size_t, size_t> FillProgress() const;
+  // Runs after each step of a fill.
+  void SetOnFillStep(std::function<void()> OnStep) { FSteps.OnStep = std::move(OnStep); }
 
   // New items: each appends its node(s) under parents already filled, registers them, sets
   // LastAdded and returns it; null when no parent took one (it then shows an expand button).

@@ -12,6 +12,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -51,6 +52,10 @@ public:
   // Whether rows are still being added; FinishFill adds the rest at once.
   bool Filling() const { return FSteps.Running(); }
   void FinishFill();
+  // Of the fill under way: the items that have their rows, and all it lists.
+  std::pair<size_t, size_t> FillProgress() const { return {FNextWaiting, FWaiting.size()}; }
+  // Runs after each step of a fill.
+  void SetOnFillStep(std::function<void()> OnStep) { FSteps.OnStep = std::move(OnStep); }
 
   TItemTreeWidget* LV_Contents;
 

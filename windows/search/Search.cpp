@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -52,12 +53,17 @@ void TfrmSearch::SetContainer(TContainer* container) {
   if (!MainServices && FImages.isEmpty()) FImages = NavigatorImages();
   TVEngine =
       std::make_unique<TTVEngine>(container, trvSearchResults, MainServices ? &MainServices->ItemImages() : &FImages);
+  // The busy bar shows while a long result fills in steps (a command shows it itself).
+  TVEngine->SetOnFillStep([this] {
+    if (!FBusy) ani_search->setVisible(TVEngine && TVEngine->Filling());
+  });
 }
 
 void TfrmSearch::Unbind() {
   trvSearchResults->clear();
   trvSearchResults->hide();
   TVEngine.reset();
+  ani_search->hide();
   ContainerSearch.reset();
   Container = nullptr;
 }

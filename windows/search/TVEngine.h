@@ -20,7 +20,9 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -73,6 +75,8 @@ public:
   bool Filling() const { return FSteps.Running(); }
   void Finish() { FSteps.Finish(); }
   void Cancel() { FSteps.Cancel(); }
+  // Runs after each step of a fill.
+  void SetOnFillStep(std::function<void()> OnStep) { FSteps.OnStep = std::move(OnStep); }
   // While set (a command of the search window runs), the fill waits.
   bool Paused = false;
 
