@@ -122,6 +122,7 @@ BENCHMARK(BM_RtfToPlainUtf8)->Unit(benchmark::kMillisecond);
 // results tree refilled per iteration, as the search window does: the longest turn of the GUI
 // thread and the total until the new result is whole and the old one deleted.
 void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool notes) {
+  const bool steps = state.range(0) != 0; // else all nodes at once, for comparison
   TContainer& project = Project();
   TContainerSearch search(&project);
   TSearchResultsTree tree(nullptr);
@@ -135,7 +136,10 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
   search.Search(scope);
   bench::TFillTurns turns;
   for (auto _ : state) {
-    turns.Turn([&] { engine.Refresh(); }); // in place of the last result, as the window does
+    turns.Turn([&] {
+      engine.Refresh(); // in place of the last result, as the window does
+      if (!steps) engine.Finish();
+    });
     // The rest in steps, each laid out and painted.
     turns.RunWhile([&] { return engine.Filling(); });
   }
@@ -147,11 +151,11 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
 
 // 100,000 notes under Notes, with their 10,000 attachments below them.
 void BM_ResultsTreeNotes(benchmark::State& state) { RefreshTree(state, "Notes", false, true); }
-BENCHMARK(BM_ResultsTreeNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsTreeNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 200 sheets with 500 notes each under Sheets.
 void BM_ResultsTreeSheets(benchmark::State& state) { RefreshTree(state, "Sheets", true, false); }
-BENCHMARK(BM_ResultsTreeSheets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsTreeSheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The big export of every note, sheet and attachment, built in memory; the longest stretch
 // between two of its ticks is the longest the search window goes unpainted.

@@ -55,9 +55,11 @@ void BM_BuildTree(benchmark::State& state) {
 BENCHMARK(BM_BuildTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Opening the Notes branch as the user does: the first nodes at once, the others in steps that
-// let events through, until the branch is whole and painted.
+// let events through, until the branch is whole and painted (range 1 = 1); or every node at
+// once, for comparison (range 1 = 0).
 void BM_ExpandNotes(benchmark::State& state) {
   TContainer& project = Project(static_cast<int>(state.range(0)));
+  const bool steps = state.range(1) != 0;
   QTreeWidget view;
   view.setUniformRowHeights(true); // as the navigator's tree
   view.resize(250, 800);
@@ -70,7 +72,7 @@ void BM_ExpandNotes(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
     turns.Turn([&] {
-      tree.ExpandNodeInSteps(tree.NotesNode);
+      steps ? tree.ExpandNodeInSteps(tree.NotesNode) : tree.ExpandNode(tree.NotesNode);
       tree.NotesNode->setExpanded(true);
     });
     turns.RunWhile([&] { return tree.Filling(); });
@@ -79,8 +81,8 @@ void BM_ExpandNotes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * project.NoteCount());
   tree.SetView(nullptr, &view);
 }
-BENCHMARK(BM_ExpandNotes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExpandNotes)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExpandNotes)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandNotes)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every node made, as a user who opened every branch and every node sees the tree: at once
 // (range 1 = 0, as the tests fill it) or in steps (range 1 = 1).
@@ -257,22 +259,26 @@ BENCHMARK(BM_NotesAddedWithNotesListShown)
     ->Iterations(3);
 
 // The list of every note, as the Notes branch shows it: the first rows at once, the others in
-// steps, until the list is whole and painted.
+// steps, until the list is whole and painted (range 1 = 1); or all rows at once (range 1 = 0).
 void BM_NoteList(benchmark::State& state) {
   TContainer& project = Project(static_cast<int>(state.range(0)));
+  const bool steps = state.range(1) != 0;
   TNotePoolPrp list;
   list.resize(652, 700);
   list.show();
   bench::TFillTurns turns;
   for (auto _ : state) {
-    turns.Turn([&] { list.ShowItem(project.NotePool.get()); });
+    turns.Turn([&] {
+      list.ShowItem(project.NotePool.get());
+      if (!steps) list.FinishFill();
+    });
     turns.RunWhile([&] { return list.Filling(); });
   }
   turns.Report(state);
   state.SetItemsProcessed(state.iterations() * project.NoteCount());
 }
-BENCHMARK(BM_NoteList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NoteList)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NoteList)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteList)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
