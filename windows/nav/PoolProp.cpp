@@ -11,8 +11,8 @@
 #include "windows/MainServices.h"
 
 #include <QHeaderView>
-#include <utility>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 namespace {
