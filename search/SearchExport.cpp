@@ -3,9 +3,12 @@
 #include "model/DataLines.h"
 #include "platform/FileNames.h"
 
+#include <utility>
+
 namespace qel {
 
-TSearchExport::TSearchExport(const TContainer& project, bool big) : FSource(project), FBig(big) {
+TSearchExport::TSearchExport(const TContainer& project, bool big, std::function<void()> tick)
+    : FSource(project), FBig(big), FTick(std::move(tick)) {
   AddFile(".qel", "[QEL]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
   CopySheets();
   CopyNotes();
@@ -43,6 +46,11 @@ std::string TSearchExport::BaseProblem(const std::string& folder, const std::str
 
 void TSearchExport::AddFile(std::string suffix, std::string bytes) {
   FFiles.push_back({std::move(suffix), std::move(bytes)});
+  if (FTick) FTick();
+}
+
+void TSearchExport::Count() {
+  if (FTick && ++FCounted % kTickEvery == 0) FTick();
 }
 
 bool TSearchExport::SheetVisible(const TSheetItem* sheet) const {
@@ -64,6 +72,7 @@ void TSearchExport::CopySheets() {
   sheets += "\r\n";
   std::string index;
   for (int i = 0; FBig && i < FSource.SheetCount(); ++i) {
+    Count();
     TSheetItem* sheet = FSource.GetSheet(i);
     const TSheet& d = sheet->Data;
     const int key = FSource.SheetPool->IndexOf(sheet);
@@ -93,13 +102,13 @@ void TSearchExport::CopyNotes() {
   std::string lines;
   std::vector<const TNoteItem*> notes;
   auto consider = [&](const TNoteItem* note, int key) {
+    Count();
     AppendNoteLine(lines, key, note);
     notes.push_back(note);
   };
-  // Sheets and attachments bring their notes only when they were searched themselves: a
-  // search of the notes exports the notes it found, not those of every sheet or attachment.
-  const bool notesSearched = FSource.NotePool->Filtered;
-  for (int i = 0; (FSource.SheetPool->Filtered || !notesSearched) && i < FSource.PositionCount(); ++i) {
+  // Every note placed on a sheet in view goes, also where only the notes were searched (the
+  // sheets then are all in view).
+  for (int i = 0; i < FSource.PositionCount(); ++i) {
     const TPosItem* pos = FSource.GetPosition(i);
     if (SheetVisible(pos->GetSheet())) consider(pos->GetNote(), FSource.NotePool->IndexOf(pos->GetNote()));
   }
@@ -112,6 +121,7 @@ void TSearchExport::CopyNotes() {
   std::string index;
   for (const TNoteItem* note : notes) {
     if (FNew.count(note)) continue;
+    Count();
     TRecordWriter(index).Int(FTarget.NoteCount()).Int(FSource.NotePool->IndexOf(note)).Plain({}).EndLine();
     AddNote(note);
   }
@@ -155,6 +165,7 @@ void TSearchExport::AddNote(const TNoteItem* note) {
 
 void TSearchExport::CopyPositions() {
   for (int i = 0; FBig && i < FSource.PositionCount(); ++i) {
+    Count();
     const TPosItem* pos = FSource.GetPosition(i);
     auto sheet = FNew.find(pos->GetSheet());
     TNoteItem* note = NewNote(pos->GetNote());
@@ -187,6 +198,7 @@ void TSearchExport::CopyLinks() {
       TRecordWriter(perLink).Int(key).Int(i).Plain({}).EndLine();
     if (!links.empty()) TRecordWriter(perSheet).Int(key).Int(i).Plain({}).EndLine();
     for (const TLinkItem* link : links) {
+      Count();
       TLink record = link->Data;
       record.Sheet = static_cast<TSheetItem*>(FNew[FSheets[i]]);
       record.FromNote = NewNote(link->GetFromNote());
@@ -204,6 +216,7 @@ void TSearchExport::CopyLinks() {
 
 void TSearchExport::CopyAttachments() {
   for (int i = 0; i < FSource.AttachmentCount(); ++i) {
+    Count();
     const TAttachItem* attachment = FSource.GetAttachment(i);
     TAttachment record = attachment->Data;
     record.Note = NewNote(attachment->GetNote());

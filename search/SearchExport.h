@@ -5,10 +5,9 @@
 // the index files that map the project's items to their numbers in the new project.
 //
 // Keys of sheets and notes are their places in their pools' full lists. The new project holds
-// each note once, whatever its caption: the notes found, the notes on the sheets found and the
-// notes of the attachments found (a search of the notes alone brings no other notes, while one
-// that leaves the notes unfiltered brings them all). The attachments of exported notes go with
-// them. An aggregation note whose sheet is not exported becomes an ordinary note. Positions and
+// each note once, whatever its caption: the notes found, the notes placed on the sheets in view
+// (on every sheet where the sheets were not searched) and the notes of the attachments found.
+// The attachments in view of exported notes go with them. An aggregation note whose sheet is not exported becomes an ordinary note. Positions and
 // links go with their sheet when both their notes are exported.
 #include "model/Container.h"
 
@@ -28,8 +27,10 @@ struct TExportFile {
 
 class TSearchExport {
 public:
-  // Big: sheets, positions and links as well as notes and attachments.
-  TSearchExport(const TContainer& project, bool big);
+  // Big: sheets, positions and links as well as notes and attachments. Tick runs every few
+  // thousand items while the new project is built, so a caller can keep its windows painted
+  // (it must change nothing the export reads).
+  TSearchExport(const TContainer& project, bool big, std::function<void()> tick = {});
   TSearchExport(const TSearchExport&) = delete;
   TSearchExport& operator=(const TSearchExport&) = delete;
 
@@ -66,6 +67,9 @@ private:
   bool SheetVisible(const TSheetItem* sheet) const;
   bool NoteVisible(const TNoteItem* note) const;
   TNoteItem* NewNote(const TNoteItem* note) const;
+  // Runs the tick every kTickEvery calls.
+  void Count();
+  static constexpr int kTickEvery = 4096;
 
   const TContainer& FSource;
   bool FBig;
@@ -73,6 +77,8 @@ private:
   std::vector<TSheetItem*> FSheets;                      // the exported sheets, in their new order
   std::unordered_map<const TPoolItem*, TPoolItem*> FNew; // exported item -> its copy
   std::vector<TExportFile> FFiles;
+  std::function<void()> FTick;
+  int FCounted = 0;
 };
 
 } // namespace qel

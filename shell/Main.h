@@ -344,7 +344,7 @@ private:
   void CloseProjectWindows();
   TImportOffsets RecordedImportOffsets() const;
   // The "Please wait..." window of a save, shown and painted.
-  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(const QPoint& place);
+  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(const QPoint& place, const QString& title = "Saving data");
   QPoint SaveProgressPlace() const;
   // A load error's own message, then the data file and line where reading stopped.
   std::string ReadErrorDetail(const std::exception& error) const;

@@ -283,8 +283,8 @@ void TQELMain::SayIfReadOnly(const std::string& FileName) {
 
 QPoint TQELMain::SaveProgressPlace() const { return geometry().topLeft() + QPoint(width() - 150, height() - 80); }
 
-std::unique_ptr<TSaveLoadFrm> TQELMain::ShowSaveProgress(const QPoint& place) {
-  auto progress = std::make_unique<TSaveLoadFrm>(this);
+std::unique_ptr<TSaveLoadFrm> TQELMain::ShowSaveProgress(const QPoint& place, const QString& title) {
+  auto progress = std::make_unique<TSaveLoadFrm>(this, title);
   // A window widened for its title grows to the left, so that it stays on the main window.
   progress->move(place - QPoint(progress->width() - 115, 0));
   progress->show();
@@ -342,8 +342,33 @@ void TQELMain::tbImportClick() {
   RefreshSheetWindows();
 }
 
+namespace {
+
+// Keeps the windows painted (no user input is taken) as an import reads its files.
+class TPaintingSteps : public IProgressBar {
+public:
+  void SetRange(int, int) override {}
+  void SetPosition(int) override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+};
+
+} // namespace
+
 void TQELMain::ImportProject(const std::string& FileName) {
   const TImportOffsets before = FContainer->ImportOffsets();
+  // The timers run while the import paints: a half-imported project is saved by none of them.
+  struct TImporting {
+    TContainer& Project;
+    bool& Loading;
+    ~TImporting() {
+      Project.ProgressBar = nullptr;
+      Loading = false;
+    }
+  } const importing{*FContainer, FLoading};
+  FLoading = true;
+  // A long import says so: the small wait window, repainted between the files.
+  const auto progress = ShowSaveProgress(SaveProgressPlace(), "Importing data");
+  TPaintingSteps painting;
+  FContainer->ProgressBar = &painting;
   try {
     FContainer->Import(FileName, RecordedImportOffsets());
     statusBar()->showMessage(ToQString(ImportSummary(before, FContainer->ImportOffsets(), FileName)));

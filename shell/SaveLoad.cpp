@@ -9,9 +9,9 @@ namespace qel {
 
 TSaveLoadFrm* SaveLoadFrm = nullptr;
 
-TSaveLoadFrm::TSaveLoadFrm(QWidget* owner)
+TSaveLoadFrm::TSaveLoadFrm(QWidget* owner, const QString& title)
     : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setWindowTitle("Saving data");
+  setWindowTitle(title);
   // Wide enough for the whole title.
   setFixedSize(std::max(115, TitleBarWidth(windowTitle())), 26);
   move(719, 177);

@@ -1,5 +1,5 @@
 #pragma once
-// The small "Please wait..." window shown while a save runs. Each save makes its own.
+// The small "Please wait..." window shown while a save (or an import) runs. Each makes its own.
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +9,7 @@ namespace qel {
 class TSaveLoadFrm : public QWidget {
   Q_OBJECT
 public:
-  explicit TSaveLoadFrm(QWidget* owner = nullptr);
+  explicit TSaveLoadFrm(QWidget* owner = nullptr, const QString& title = "Saving data");
 
   QLabel* Panel1;
   QLabel* Panel2;

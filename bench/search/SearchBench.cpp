@@ -1,5 +1,6 @@
 // Search over a generated project of 100,000 notes, each with a few hundred bytes of rich text;
 // the results tree of 100,000 hits, and their export.
+#include "FillTurns.h"
 #include "GeneratedProject.h"
 #include "ProcessCpu.h"
 #include "model/Container.h"
@@ -7,12 +8,15 @@
 #include "search/ContainerSearch.h"
 #include "search/SearchExport.h"
 #include "search/SearchPattern.h"
+#include "windows/search/SearchResultsTree.h"
 #include "windows/search/TVEngine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,11 +178,13 @@ void BM_RtfToPlainUtf8(benchmark::State& state) { PlainTextOfAll<RtfToPlainUtf8>
 BENCHMARK(BM_RtfToPlainUtf8)->Unit(benchmark::kMillisecond);
 
 // One search of the scope with no criterion (every item of its kinds is a hit), then the shown
-// results tree emptied and rebuilt per iteration, as the search window does.
+// results tree refilled per iteration, as the search window does: the longest turn of the GUI
+// thread and the total until the new result is whole and the old one deleted.
 void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool notes) {
+  const bool steps = state.range(0) != 0; // else all nodes at once, for comparison
   TContainer& project = Project();
   TContainerSearch search(&project);
-  QTreeWidget tree;
+  TSearchResultsTree tree(nullptr);
   tree.resize(181, 400);
   tree.show();
   QList<QIcon> images(TTVEngine::kItemImages);
@@ -187,11 +193,16 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
   engine.ShowNotes = notes;
   engine.ShowAttachments = false;
   search.Search(scope);
+  bench::TFillTurns turns;
   for (auto _ : state) {
-    tree.clear();
-    engine.Refresh();
-    QApplication::processEvents(); // lays out and paints the tree
+    turns.Turn([&] {
+      engine.Refresh(); // in place of the last result, as the window does
+      if (!steps) engine.Finish();
+    });
+    // The rest in steps, each laid out and painted.
+    turns.RunWhile([&] { return engine.Filling(); });
   }
+  turns.Report(state);
   project.ClearFilters();
   state.counters["hits"] = static_cast<double>(tree.topLevelItem(0)->child(0)->childCount());
   state.counters["notes/s"] = benchmark::Counter(kNotes, benchmark::Counter::kIsIterationInvariantRate);
@@ -199,18 +210,28 @@ void RefreshTree(benchmark::State& state, const char* scope, bool sheets, bool n
 
 // 100,000 notes under Notes, with their 10,000 attachments below them.
 void BM_ResultsTreeNotes(benchmark::State& state) { RefreshTree(state, "Notes", false, true); }
-BENCHMARK(BM_ResultsTreeNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsTreeNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 200 sheets with 500 notes each under Sheets.
 void BM_ResultsTreeSheets(benchmark::State& state) { RefreshTree(state, "Sheets", true, false); }
-BENCHMARK(BM_ResultsTreeSheets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsTreeSheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The big export of every note, sheet and attachment, built in memory.
+// The big export of every note, sheet and attachment, built in memory; the longest stretch
+// between two of its ticks is the longest the search window goes unpainted.
 void BM_ExportAll(benchmark::State& state) {
+  double longestMs = 0;
+  QElapsedTimer sinceTick;
+  const auto tick = [&] {
+    longestMs = std::max(longestMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    sinceTick.start();
+  };
   for (auto _ : state) {
-    TSearchExport exported(Project(), true);
+    sinceTick.start();
+    TSearchExport exported(Project(), true, tick);
+    tick();
     benchmark::DoNotOptimize(exported.Files().size());
   }
+  state.counters["longest_between_ticks_ms"] = longestMs;
   state.counters["notes/s"] = benchmark::Counter(kNotes, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond);

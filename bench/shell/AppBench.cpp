@@ -1,7 +1,8 @@
 // The program's own windows, offscreen, on a generated project of 100,000 notes: writes the
 // project, then starts this program again (a fresh process, as a user's start is) to open it
 // and prints how long the open, the navigator and the first paint of a sheet window take, and
-// the peak resident memory. Options: --notes=N for another size.
+// the peak resident memory. Options: --notes=N for another size; --write=FILE only writes the
+// project as FILE (a .qel name), to try the program on it.
 #include "GeneratedProject.h"
 #include "windows/sheet/SheetForm.h"
 #include "model/Container.h"
@@ -83,12 +84,15 @@ int main(int argc, char** argv) {
     return Open(argv[2], argv[3]);
   }
   int notes = 100000;
-  for (int i = 1; i < argc; ++i)
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--notes=", 8) == 0) notes = std::atoi(argv[i] + 8);
+    if (std::strncmp(argv[i], "--write=", 8) == 0) only = argv[i] + 8;
+  }
   QTemporaryDir temp;
   if (!temp.isValid()) return 1;
   const std::string root = temp.path().toStdString() + "/";
-  const std::string file = root + "project/Large.qel";
+  const std::string file = only.empty() ? root + "project/Large.qel" : only;
   {
     QCoreApplication app(argc, argv);
     bench::TProjectShape shape;
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
     bench::GenerateProject(shape)->SaveDataFiles(file);
     WriteProjectFile(file, false);
   }
+  if (!only.empty()) return 0;
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const std::string command = "'" + self + "' --open '" + file + "' '" + root + "settings'";
   std::fflush(stdout);

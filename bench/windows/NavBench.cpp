@@ -1,6 +1,7 @@
 // The navigator's tree and window for generated projects of 1,000 to 100,000 notes (a sheet
 // per hundred notes, every note placed on one sheet and every tenth also on a second, an
 // attachment on every tenth note): opening, expanding, and the changes made while it stands.
+#include "FillTurns.h"
 #include "GeneratedProject.h"
 #include "model/Container.h"
 #include "windows/DragObjects.h"
@@ -53,45 +54,59 @@ void BM_BuildTree(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Opening the Notes branch: a node per note, registered, laid out and painted.
+// Opening the Notes branch as the user does: the first nodes at once, the others in steps that
+// let events through, until the branch is whole and painted (range 1 = 1); or every node at
+// once, for comparison (range 1 = 0).
 void BM_ExpandNotes(benchmark::State& state) {
   TContainer& project = Project(static_cast<int>(state.range(0)));
+  const bool steps = state.range(1) != 0;
   QTreeWidget view;
   view.setUniformRowHeights(true); // as the navigator's tree
   view.resize(250, 800);
   view.show();
   TNavTree tree;
+  bench::TFillTurns turns;
   for (auto _ : state) {
     state.PauseTiming();
     tree.SetView(&project, &view);
     QApplication::processEvents();
     state.ResumeTiming();
-    tree.ExpandNode(tree.NotesNode);
-    tree.NotesNode->setExpanded(true);
-    QApplication::processEvents();
+    turns.Turn([&] {
+      steps ? tree.ExpandNodeInSteps(tree.NotesNode) : tree.ExpandNode(tree.NotesNode);
+      tree.NotesNode->setExpanded(true);
+    });
+    turns.RunWhile([&] { return tree.Filling(); });
   }
+  turns.Report(state);
   state.SetItemsProcessed(state.iterations() * project.NoteCount());
   tree.SetView(nullptr, &view);
 }
-BENCHMARK(BM_ExpandNotes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandNotes)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandNotes)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Every node made at once, as a user who opened every branch and every node sees the tree.
+// Every node made, as a user who opened every branch and every node sees the tree: at once
+// (range 1 = 0, as the tests fill it) or in steps (range 1 = 1).
 void BM_FillAll(benchmark::State& state) {
   TContainer& project = Project(static_cast<int>(state.range(0)));
+  const bool steps = state.range(1) != 0;
   QTreeWidget view;
+  view.setUniformRowHeights(true);
   view.show();
   TNavTree tree;
+  bench::TFillTurns turns;
   for (auto _ : state) {
     state.PauseTiming();
     tree.SetView(&project, &view);
     state.ResumeTiming();
-    tree.FillAll();
-    QApplication::processEvents();
+    turns.Turn([&] { steps ? tree.FillAllInSteps() : tree.FillAll(); });
+    turns.RunWhile([&] { return tree.Filling(); });
   }
+  turns.Report(state);
   state.SetItemsProcessed(state.iterations() * NodeCount(project));
   tree.SetView(nullptr, &view);
 }
-BENCHMARK(BM_FillAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAll)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAll)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A note made, renamed and deleted while the whole tree stands.
 void BM_NoteInBuiltTree(benchmark::State& state) {
@@ -243,14 +258,27 @@ BENCHMARK(BM_NotesAddedWithNotesListShown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The list of every note, as the Notes branch shows it.
+// The list of every note, as the Notes branch shows it: the first rows at once, the others in
+// steps, until the list is whole and painted (range 1 = 1); or all rows at once (range 1 = 0).
 void BM_NoteList(benchmark::State& state) {
   TContainer& project = Project(static_cast<int>(state.range(0)));
+  const bool steps = state.range(1) != 0;
   TNotePoolPrp list;
-  for (auto _ : state) list.ShowItem(project.NotePool.get());
+  list.resize(652, 700);
+  list.show();
+  bench::TFillTurns turns;
+  for (auto _ : state) {
+    turns.Turn([&] {
+      list.ShowItem(project.NotePool.get());
+      if (!steps) list.FinishFill();
+    });
+    turns.RunWhile([&] { return list.Filling(); });
+  }
+  turns.Report(state);
   state.SetItemsProcessed(state.iterations() * project.NoteCount());
 }
-BENCHMARK(BM_NoteList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteList)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteList)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -128,8 +128,9 @@ protected:
 
   // What the export owes, worked out from the criteria and the page, not from the pools the
   // search filtered: a page finds the matching items of the kinds it searches and leaves the
-  // other kinds whole. Owed are the notes found, the notes on the sheets found and the notes of
-  // the attachments found, where that page searched sheets or attachments; the sheets found
+  // other kinds whole. Owed are the notes found, the notes on the sheets in view (every sheet
+  // where the page did not search sheets) and the notes of the attachments found, where that
+  // page searched attachments; the sheets found
   // (big only); the positions and links among them; the attachments found of the notes owed.
   TItems Owed(const std::string& page, bool big) const {
     const bool global = page == "Global";
@@ -150,7 +151,7 @@ protected:
     for (TPoolItem* item : Project.NotePool->AllItems())
       if (noteFound(static_cast<TNoteItem*>(item))) notes.insert(static_cast<TNoteItem*>(item));
     for (TPoolItem* item : Project.PosPool->AllItems())
-      if (auto* pos = static_cast<TPosItem*>(item); sheetsSearched && sheetFound(pos->GetSheet()))
+      if (auto* pos = static_cast<TPosItem*>(item); sheetFound(pos->GetSheet()))
         notes.insert(pos->GetNote());
     for (TPoolItem* item : Project.AttachPool->AllItems())
       if (auto* attachment = static_cast<TAttachItem*>(item); attachmentsSearched && attachmentFound(attachment))

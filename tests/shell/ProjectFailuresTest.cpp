@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -387,6 +388,29 @@ TEST_F(ProjectFailuresTest, ImportAppendsAnotherProjectWithShiftedReferences) {
   Script.Answer(mrYes).Answer(mrNo); // a new project, without saving this one
   QELMain->TB_NewClick();
   EXPECT_EQ(QELMain->statusBar()->currentMessage(), "");
+}
+
+// The import keeps the windows painted between its files; an autosave due meanwhile must not
+// write the half-imported project over the open one's files.
+TEST_F(ProjectFailuresTest, AnAutosaveDueDuringAnImportWritesNothing) {
+  const std::string name = OpenProject({2, 1, 1, 1});
+  auto other = BuildProject({3, 1, 0, 2, "Other"});
+  const std::string otherName = Root + "o/Other.qel";
+  WriteProject(*other, otherName, false);
+  Project().GetNote(0)->SetName("Changed"); // an autosave would write
+  const std::string notes = ReadFileBytes(TContainer::DataFileName(name, "_Not"));
+  int ticks = 0;
+  QTimer::singleShot(0, QELMain, [&] {
+    ++ticks;
+    QELMain->trAutoSaveTimer();
+  });
+  Script.Answer(mrNo).AnswerOpen(true, otherName); // not saved first
+  QELMain->tbImportClick();
+  EXPECT_EQ(Script.Shown.size(), 2u);
+  EXPECT_EQ(ticks, 1) << "the timer ran during the import";
+  EXPECT_EQ(Project().NoteCount(), 5);
+  EXPECT_EQ(ReadFileBytes(TContainer::DataFileName(name, "_Not")), notes);
+  EXPECT_TRUE(Project().IsModified());
 }
 
 // Fault: a failed import left part of the other project behind without a word.

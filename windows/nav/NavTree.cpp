@@ -32,6 +32,7 @@ int AddedPositionImage(const TPosItem* position) {
 TNavTree::TNavTree() { FTracked = {&RootNode, &SheetsNode, &NotesNode, &AttachmentsNode, &LastAdded}; }
 
 TNavTree::~TNavTree() {
+  CancelFills();
   if (!View) return;
   const QSignalBlocker blocker(View);
   View->clear();
@@ -46,6 +47,7 @@ void TNavTree::SetView(TContainer* container, QTreeWidget* view) {
 
 void TNavTree::Rebuild() {
   if (!View) return;
+  CancelFills();
   const QSignalBlocker blocker(View);
   const bool updates = View->updatesEnabled();
   View->setUpdatesEnabled(false);
@@ -80,79 +82,171 @@ void TNavTree::BuildRoot() {
 void TNavTree::FillAll() {
   if (!RootNode) return;
   for (TNavNode* branch : {SheetsNode, NotesNode, AttachmentsNode}) {
+    if (!PendingOf(branch) && branch->childCount() == 0) {
+      ExpandNode(branch, true);
+      continue;
+    }
     ExpandNode(branch);
     if (branch == AttachmentsNode) break;
     for (int i = 0; i < branch->childCount(); ++i) ExpandNode(static_cast<TNavNode*>(branch->child(i)));
   }
 }
 
-void TNavTree::ExpandNode(TNavNode* Node) {
-  if (!Node || !Container || Node->childCount() > 0) return;
+void TNavTree::FillAllInSteps() {
+  if (!RootNode) return;
+  ExpandNodeInSteps(AttachmentsNode);
+  ExpandNodeInSteps(NotesNode, true);
+  ExpandNodeInSteps(SheetsNode, true); // the branch on top first
+}
+
+void TNavTree::ExpandNode(TNavNode* Node, bool Deep) {
+  if (!Node || !Container) return;
+  if (PendingOf(Node)) return FinishFill(Node);
+  if (Node->childCount() > 0) return;
   TChildren children;
-  switch (Node->Kind()) {
-  case TNavKind::SheetPool: children = SheetPoolChildren(); break;
-  case TNavKind::NotePool: children = NotePoolChildren(); break;
-  case TNavKind::AttachPool: children = AttachPoolChildren(); break;
+  for (const TItemRef<TPoolItem>& item : ChildItems(Node))
+    children.append(NewChild(Node->Kind(), item.Get(), Deep));
+  Node->Filled = true;
+  AddChildren(Node, children);
+}
+
+void TNavTree::ExpandNodeInSteps(TNavNode* Node, bool Deep) {
+  if (!Node || !Container || PendingOf(Node) || (Node->childCount() > 0 && !Deep)) return;
+  // What the user opened last is filled first.
+  FPending.push_front({Node, Node->childCount() > 0 ? TItems() : ChildItems(Node), 0, Deep, 0});
+  Track(&FPending.front().Node);
+  FSteps.Start([this](const TStepClock& clock) { return FillStep(clock); });
+}
+
+void TNavTree::FinishFills() { FSteps.Finish(); }
+
+std::pair<size_t, size_t> TNavTree::FillProgress() const {
+  if (FPending.empty()) return {0, 0};
+  return {FPending.front().Next, FPending.front().Items.size()};
+}
+
+TNavTree::TItems TNavTree::ChildItems(TNavNode* node) const {
+  TItems items;
+  const auto take = [&items](const TPoolItemList& pool) {
+    items.reserve(static_cast<size_t>(pool.Count()));
+    for (int i = 0; i < pool.Count(); ++i) items.emplace_back(pool.GetItem(i));
+  };
+  switch (node->Kind()) {
+  case TNavKind::SheetPool: take(*Container->SheetPool); break;
+  case TNavKind::NotePool: take(*Container->NotePool); break;
+  case TNavKind::AttachPool: take(*Container->AttachPool); break;
   case TNavKind::Sheet:
-    if (TSheetItem* sheet = Node->Sheet()) children = SheetChildren(sheet);
+    if (TSheetItem* sheet = node->Sheet())
+      for (TPoolItem* item : sheet->Positions) items.emplace_back(item);
     break;
   case TNavKind::Note:
-    if (TNoteItem* note = Node->Note()) children = NoteChildren(note);
+    if (TNoteItem* note = node->Note())
+      for (TPoolItem* item : note->Attachments) items.emplace_back(item);
     break;
-  default: return;
+  default: break;
   }
-  Node->Filled = true;
+  return items;
+}
+
+TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item, bool deep) {
+  TNavNode* node = NewChild(parentKind, item);
+  if (!deep || node->Filled) return node;
+  // Filled while it is out of the view: once in it, each fill would make the view search the
+  // node's row among all its siblings.
+  TChildren children;
+  for (const TItemRef<TPoolItem>& child : ChildItems(node)) children.append(NewChild(node->Kind(), child.Get()));
+  node->addChildren(children);
+  node->Filled = true;
+  return node;
+}
+
+TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item) {
+  switch (parentKind) {
+  case TNavKind::SheetPool: {
+    auto* sheet = static_cast<TSheetItem*>(item);
+    TNavNode* node = NewSheetNode(sheet);
+    if (sheet->PositionCount() > 0) node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return node;
+  }
+  case TNavKind::NotePool: {
+    auto* note = static_cast<TNoteItem*>(item);
+    TNavNode* node = NewNoteNode(note);
+    if (note->AttachmentCount() > 0) node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return node;
+  }
+  case TNavKind::Sheet: {
+    auto* position = static_cast<TPosItem*>(item);
+    return NewPositionNode(position, BuiltPositionImage(position));
+  }
+  default: return NewAttachmentNode(static_cast<TAttachItem*>(item));
+  }
+}
+
+void TNavTree::AddChildren(TNavNode* node, const TChildren& children) {
   if (children.isEmpty()) return;
   const bool updates = View && View->updatesEnabled();
   if (View) View->setUpdatesEnabled(false);
-  Node->addChildren(children); // the view takes them in one step
+  node->addChildren(children); // the view takes them in one step
   if (View) View->setUpdatesEnabled(updates);
 }
 
-TNavTree::TChildren TNavTree::SheetPoolChildren() {
+// ---- fills in steps
+
+bool TNavTree::Advance(TPendingFill& fill, const TStepClock& clock) {
+  if (!fill.Node) return true; // the node went meanwhile
   TChildren children;
-  children.reserve(Container->SheetCount());
-  for (int i = 0; i < Container->SheetCount(); ++i) {
-    TSheetItem* sheet = Container->GetSheet(i);
-    TNavNode* node = NewSheetNode(sheet);
-    if (sheet->PositionCount() > 0) node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    children.append(node);
+  while (fill.Next < fill.Items.size()) {
+    // An item deleted since the node opened has no node; its place is simply left out.
+    if (TPoolItem* item = fill.Items[fill.Next++].Get()) children.append(NewChild(fill.Node->Kind(), item, fill.Deep));
+    // A deep item brings its own nodes (a sheet's hundreds): the clock is read after each.
+    if ((fill.Deep || fill.Next % 64 == 0) && clock.Over()) break;
   }
-  return children;
-}
-
-TNavTree::TChildren TNavTree::NotePoolChildren() {
-  TChildren children;
-  children.reserve(Container->NoteCount());
-  for (int i = 0; i < Container->NoteCount(); ++i) {
-    TNoteItem* note = Container->GetNote(i);
-    TNavNode* node = NewNoteNode(note);
-    if (note->AttachmentCount() > 0) node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    children.append(node);
+  AddChildren(fill.Node, children);
+  if (fill.Next < fill.Items.size()) return false;
+  fill.Node->Filled = true;
+  // A branch that had its nodes already: those below them, one node after the other.
+  while (fill.Deep && fill.Node && fill.NextChild < fill.Node->childCount()) {
+    auto* child = static_cast<TNavNode*>(fill.Node->child(fill.NextChild++));
+    if (!child->Filled) ExpandNode(child);
+    if (clock.Over()) return !fill.Node || fill.NextChild >= fill.Node->childCount();
   }
-  return children;
+  return true;
 }
 
-TNavTree::TChildren TNavTree::AttachPoolChildren() {
-  TChildren children;
-  children.reserve(Container->AttachmentCount());
-  for (int i = 0; i < Container->AttachmentCount(); ++i) children.append(NewAttachmentNode(Container->GetAttachment(i)));
-  return children;
-}
-
-TNavTree::TChildren TNavTree::SheetChildren(TSheetItem* sheet) {
-  TChildren children;
-  for (TPoolItem* item : sheet->Positions) {
-    auto* position = static_cast<TPosItem*>(item);
-    children.append(NewPositionNode(position, BuiltPositionImage(position)));
+bool TNavTree::FillStep(const TStepClock& clock) {
+  while (!FPending.empty()) {
+    if (!Advance(FPending.front(), clock)) return false;
+    DropPending(FPending.begin());
+    if (clock.Over()) break;
   }
-  return children;
+  return FPending.empty();
 }
 
-TNavTree::TChildren TNavTree::NoteChildren(TNoteItem* note) {
-  TChildren children;
-  for (TPoolItem* item : note->Attachments) children.append(NewAttachmentNode(static_cast<TAttachItem*>(item)));
-  return children;
+TNavTree::TPendingFill* TNavTree::PendingOf(const TNavNode* node) {
+  for (TPendingFill& fill : FPending)
+    if (fill.Node == node) return &fill;
+  return nullptr;
+}
+
+void TNavTree::FinishFill(TNavNode* node) {
+  for (auto fill = FPending.begin(); fill != FPending.end(); ++fill) {
+    if (fill->Node != node) continue;
+    fill->Deep = false; // only this node's own list is asked for
+    Advance(*fill, TStepClock(-1));
+    DropPending(fill);
+    if (FPending.empty()) FSteps.Cancel();
+    return;
+  }
+}
+
+void TNavTree::DropPending(std::list<TPendingFill>::iterator fill) {
+  Untrack(&fill->Node);
+  FPending.erase(fill);
+}
+
+void TNavTree::CancelFills() {
+  FSteps.Cancel();
+  while (!FPending.empty()) DropPending(FPending.begin());
 }
 
 // ---- single nodes, made apart from the view
@@ -201,6 +295,7 @@ TNavNode* TNavTree::Append(TNavNode* parent, TNavNode* node) {
 
 bool TNavTree::TakesChildren(TNavNode* parent) {
   if (!parent) return false;
+  if (PendingOf(parent)) FinishFill(parent); // the new node goes after those listed before it
   if (parent->Filled) return true;
   parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   return false;

@@ -83,8 +83,25 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent), Tree(std::make_unique<TNa
   CreateTree();
   CreatePopUp();
   CreatePages();
+  // A long branch or list fills in steps; the status bar says how far it got.
+  Tree->SetOnFillStep([this] { ShowFillProgress(); });
+  for (TPoolPrp* page : std::initializer_list<TPoolPrp*>{SheetPoolPage, NotePoolPage, AttachPoolPage})
+    page->SetOnFillStep([this] { ShowFillProgress(); });
   if (MainServices)
     resize(MainServices->ClientWidth() - 181, MainServices->ClientHeight() - MainServices->ToolBarMainHeight() - 4);
+}
+
+void TNavForm::ShowFillProgress() {
+  std::pair<size_t, size_t> progress{0, 0};
+  if (Tree && Tree->Filling())
+    progress = Tree->FillProgress();
+  else
+    for (TPoolPrp* page : std::initializer_list<TPoolPrp*>{SheetPoolPage, NotePoolPage, AttachPoolPage})
+      if (page->Filling()) progress = page->FillProgress();
+  if (progress.second == 0)
+    NavStatusBar->clearMessage();
+  else
+    NavStatusBar->showMessage(QString("Listing %1 of %2...").arg(progress.first).arg(progress.second));
 }
 
 TNavForm::~TNavForm() {
@@ -146,6 +163,7 @@ void TNavForm::SetContainer(TContainer* container) {
   setWindowTitle(container ? "Tree" : "");
   LastShown = nullptr;
   Tree->SetView(container, TV_Container); // painted once, when built
+  ShowFillProgress(); // the fills of the last project ended with it
   RefreshItem(nullptr, false);
 }
 

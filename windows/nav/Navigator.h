@@ -48,6 +48,8 @@ public:
   // As RefreshItem for the project itself: the root shows its file name as the project holds it.
   void RefreshProject(TContainer* Project, bool NotifySheets);
   void ShowProperties(TNavNode* Node);
+  // The status bar tells how far a fill in steps of the tree or a list got (nothing when none runs).
+  void ShowFillProgress();
   void UpdateToolButtons(TNavNode* Node);
   void UpdateMenu(TNavNode* Node);
   // The page of the selected node stores its edits into its item.

@@ -130,7 +130,7 @@ bool TNavForm::TV_ContainerExpanding(TNavNode* Node) {
   default: break;
   }
   if (fill)
-    Tree->ExpandNode(Node);
+    Tree->ExpandNodeInSteps(Node); // a long branch shows its first nodes and fills on
   else
     Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
   QApplication::restoreOverrideCursor();

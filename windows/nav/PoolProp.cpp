@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 namespace {
@@ -44,8 +45,14 @@ TPoolPrp::TPoolPrp(QWidget* parent, Qt::WindowFlags flags) : TPropertyFrm(parent
   body->insertWidget(1, LV_Contents, 1);
 }
 
+TPoolPrp::~TPoolPrp() { qDeleteAll(FOldRows); }
+
 void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDescribe& Describe) {
+  FSteps.Cancel();
   SetInfo(status);
+  // The old rows leave the view in one step and are deleted in the fill's steps: deleting a
+  // long list at once would hold the window as long as making it.
+  FOldRows += LV_Contents->invisibleRootItem()->takeChildren();
   LV_Contents->clear();
   LV_Contents->setColumnCount(1);
   LV_Contents->setHeaderLabels({"Name"});
@@ -53,15 +60,36 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
   FRows.clear();
   FRows.reserve(static_cast<size_t>(pool.Count()));
   FDescribe = Describe;
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(pool.Count());
-  for (int i = 0; i < pool.Count(); ++i) rows.append(NewRow(pool.GetItem(i)));
-  LV_Contents->addTopLevelItems(rows); // one step for the whole list
+  FWaiting.clear();
+  FWaiting.reserve(static_cast<size_t>(pool.Count()));
+  for (int i = 0; i < pool.Count(); ++i) FWaiting.emplace_back(pool.GetItem(i));
+  FNextWaiting = 0;
+  FTaken = pool.Count();
   FFilledFrom = &pool;
   FFilledChanges = pool.Changes();
   FFilledEdits = pool.Edits();
   FFilledFiltered = pool.Filtered;
+  FSteps.Start([this](const TStepClock& clock) { return AddRows(clock); });
 }
+
+bool TPoolPrp::AddRows(const TStepClock& clock) {
+  while (!FOldRows.isEmpty()) {
+    delete FOldRows.takeLast();
+    if (!FOldRows.isEmpty() && FOldRows.size() % 256 == 0 && clock.Over()) return false;
+  }
+  QList<QTreeWidgetItem*> rows;
+  while (FNextWaiting < FWaiting.size()) {
+    if (TPoolItem* item = FWaiting[FNextWaiting++].Get()) rows.append(NewRow(item));
+    if (FNextWaiting % 64 == 0 && clock.Over()) break;
+  }
+  LV_Contents->addTopLevelItems(rows); // one step for the slice
+  if (FNextWaiting < FWaiting.size()) return false;
+  FWaiting.clear();
+  FNextWaiting = 0;
+  return true;
+}
+
+void TPoolPrp::FinishFill() { FSteps.Finish(); }
 
 bool TPoolPrp::Shows(const TPoolItemList* pool) const {
   return pool && pool == FFilledFrom && pool->Changes() == FFilledChanges && pool->Filtered == FFilledFiltered;
@@ -79,14 +107,14 @@ QTreeWidgetItem* TPoolPrp::NewRow(TPoolItem* item) {
 }
 
 bool TPoolPrp::AppendNew(const TPoolItemList& pool) {
-  const int count = RowCount();
   if (!FDescribe || &pool != FFilledFrom || pool.Edits() != FFilledEdits || pool.Filtered != FFilledFiltered ||
-      count > pool.Count())
+      FTaken > pool.Count())
     return false;
-  QList<QTreeWidgetItem*> rows;
-  for (int i = count; i < pool.Count(); ++i) rows.append(NewRow(pool.GetItem(i)));
-  LV_Contents->addTopLevelItems(rows);
+  // Behind the items still waiting, when a fill is under way.
+  for (int i = FTaken; i < pool.Count(); ++i) FWaiting.emplace_back(pool.GetItem(i));
+  FTaken = pool.Count();
   FFilledChanges = pool.Changes();
+  if (!FSteps.Running()) AddRows(TStepClock(-1));
   return true;
 }
 
@@ -153,8 +181,13 @@ QWidget* TPoolPrp::Opened(QWidget* window) {
 }
 
 void TPoolPrp::ReleaseProject() {
+  FSteps.Cancel();
+  qDeleteAll(std::exchange(FOldRows, {}));
   CloseFreeWindows(this);
   FRows.clear();
+  FWaiting.clear();
+  FNextWaiting = 0;
+  FTaken = 0;
   FFilledFrom = nullptr;
   LV_Contents->clear();
   Container = nullptr;

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -52,12 +53,17 @@ void TfrmSearch::SetContainer(TContainer* container) {
   if (!MainServices && FImages.isEmpty()) FImages = NavigatorImages();
   TVEngine =
       std::make_unique<TTVEngine>(container, trvSearchResults, MainServices ? &MainServices->ItemImages() : &FImages);
+  // The busy bar shows while a long result fills in steps (a command shows it itself).
+  TVEngine->SetOnFillStep([this] {
+    if (!FBusy) ani_search->setVisible(TVEngine && TVEngine->Filling());
+  });
 }
 
 void TfrmSearch::Unbind() {
   trvSearchResults->clear();
   trvSearchResults->hide();
   TVEngine.reset();
+  ani_search->hide();
   ContainerSearch.reset();
   Container = nullptr;
 }
@@ -76,6 +82,8 @@ TfrmSearch::TBusy::TBusy(TfrmSearch* window)
     : FWindow(window), FFocus(QApplication::focusWidget()), FHold(MainServices ? MainServices->HoldProject() : nullptr) {
   FWindow->FBusy = true;
   FWindow->FPaintClock.invalidate();
+  // The results fill waits while the pools show what the command searches.
+  if (FWindow->TVEngine) FWindow->TVEngine->Paused = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   for (QWidget* button : {FWindow->btn_search, FWindow->btn_clear, FWindow->btnExport})
     button->setEnabled(false);
@@ -87,6 +95,7 @@ TfrmSearch::TBusy::~TBusy() {
   if (FFocus) FFocus->setFocus(); // disabling a button may have moved the focus away
   QApplication::restoreOverrideCursor();
   FWindow->FBusy = false;
+  if (FWindow->TVEngine) FWindow->TVEngine->Paused = false;
   // From the event loop, once the code that ran the command has returned.
   if (std::exchange(FWindow->FCloseWhenIdle, false)) QTimer::singleShot(0, FWindow, &QWidget::close);
 }

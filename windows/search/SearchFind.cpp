@@ -106,8 +106,7 @@ void TfrmSearch::btn_searchClick() {
     TVEngine->ShowSheets = sheets;
     TVEngine->ShowNotes = notes;
     TVEngine->ShowAttachments = attachments;
-    trvSearchResults->clear();
-    TVEngine->Refresh();
+    TVEngine->Refresh(); // in place of the last result
   }
   ani_search->hide();
 }

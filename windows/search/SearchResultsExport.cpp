@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 
 namespace qel {
 namespace {
@@ -46,11 +47,18 @@ bool TfrmSearch::ExportResults(const std::string& Mode, const std::string& Base)
     return false;
   try {
     const TBusy busy(this);
+    // The busy bar shows while the hits are searched, gathered and written.
+    struct TBusyBar {
+      QProgressBar* Bar;
+      ~TBusyBar() { Bar->hide(); }
+    } const bar{ani_search};
+    ani_search->show();
+    ani_search->repaint();
     std::unique_ptr<TSearchExport> exported;
     {
       const TFilterGuard unfilter{Container};
       ContainerSearch->Search(FromQString(ActivePageName()));
-      exported = std::make_unique<TSearchExport>(*Container, TSearchExport::IsBigMode(Mode));
+      exported = std::make_unique<TSearchExport>(*Container, TSearchExport::IsBigMode(Mode), [this] { KeepPainted(); });
     }
     exported->Write(Base, [this] { KeepPainted(); });
     return true;

@@ -7,6 +7,7 @@ namespace qel {
 
 TSearchResultsTree::TSearchResultsTree(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
+  setUniformRowHeights(true); // a long result lays out without measuring each row
   setIndentation(19);
   setEditTriggers(NoEditTriggers);
   setDragDropMode(DragOnly);

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <utility>
 
 namespace qel {
 namespace {
@@ -34,16 +35,90 @@ std::string TTVEngine::ItemText(const TPoolItem* item) {
   return {};
 }
 
+TTVEngine::~TTVEngine() {
+  FSteps.Cancel();
+  qDeleteAll(FOld);
+}
+
 void TTVEngine::Refresh() {
-  TResultNode* root = BuildSkeleton();
+  FSteps.Cancel();
+  // The old nodes leave the view in one step and are deleted after the new ones are made:
+  // deleting a long result at once would hold the window as long as making it.
+  while (TreeView->topLevelItemCount() > 0) FOld.append(TreeView->takeTopLevelItem(0));
+  TrimNavImages();
+  FRoot = BuildSkeleton();
+  UpdateNodeLook(FRoot);
+  FBranches.clear();
+  FBranch = 0;
   int branch = 0;
-  if (ShowSheets) FillSheets(root->Child(branch++));
-  if (ShowNotes) FillNotes(root->Child(branch++));
-  if (ShowAttachments) FillAttachments(root->Child(branch++));
-  UpdateNodeLooks(root);
-  TreeView->addTopLevelItem(root);
-  TreeView->setCurrentItem(root);
-  TreeView->expandAll();
+  if (ShowSheets) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->SheetPool)});
+  if (ShowNotes) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->NotePool)});
+  if (ShowAttachments) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->AttachPool)});
+  TreeView->addTopLevelItem(FRoot);
+  TreeView->setCurrentItem(FRoot);
+  FRoot->setExpanded(true);
+  // The first step runs now, while the pools still show the hits, also within a command.
+  const bool paused = std::exchange(Paused, false);
+  FSteps.Start([this](const TStepClock& clock) { return FillStep(clock); });
+  Paused = paused;
+}
+
+std::vector<TItemRef<TPoolItem>> TTVEngine::Hits(const TPoolItemList& pool) {
+  std::vector<TItemRef<TPoolItem>> hits;
+  hits.reserve(static_cast<size_t>(pool.Count()));
+  for (int i = 0; i < pool.Count(); ++i) hits.emplace_back(pool.GetItem(i));
+  return hits;
+}
+
+bool TTVEngine::FillStep(const TStepClock& clock) {
+  if (Paused) return false;
+  // Emptied or refilled by someone else: this fill is over.
+  if (!TreeView || TreeView->topLevelItemCount() != 1 || TreeView->topLevelItem(0) != FRoot)
+    FBranch = FBranches.size();
+  if (!MakeNodes(clock)) return false;
+  // Then the old nodes, out of any view, a node at a time.
+  while (!FOld.isEmpty()) {
+    QTreeWidgetItem* node = FOld.takeLast();
+    FOld += node->takeChildren();
+    delete node;
+    if (clock.Over()) break;
+  }
+  return FOld.isEmpty();
+}
+
+bool TTVEngine::MakeNodes(const TStepClock& clock) {
+  while (FBranch < FBranches.size()) {
+    TBranchFill& branch = FBranches[FBranch];
+    QList<QTreeWidgetItem*> nodes;
+    while (branch.Next < branch.Hits.size()) {
+      // A hit deleted since the search gets no node.
+      if (TPoolItem* hit = branch.Hits[branch.Next++].Get()) nodes.append(HitNode(hit));
+      if (clock.Over()) break; // a sheet's hit brings hundreds of nodes
+    }
+    branch.Node->addChildren(nodes);
+    if (!nodes.isEmpty()) branch.Node->setExpanded(true);
+    for (QTreeWidgetItem* node : nodes)
+      if (node->childCount() > 0) node->setExpanded(true);
+    if (branch.Next < branch.Hits.size()) return false;
+    branch.Hits.clear();
+    ++FBranch;
+    if (clock.Over()) break;
+  }
+  return FBranch >= FBranches.size();
+}
+
+TResultNode* TTVEngine::HitNode(TPoolItem* hit) {
+  auto* node = new TResultNode();
+  node->Item = hit;
+  if (dynamic_cast<TSheetItem*>(hit))
+    FillSheetNotes(node);
+  else if (dynamic_cast<TNoteItem*>(hit))
+    FillNoteAttachments(node);
+  else
+    FillAttachmentNote(node);
+  UpdateNodeLook(node);
+  for (int i = 0; i < node->childCount(); ++i) UpdateNodeLook(node->Child(i));
+  return node;
 }
 
 TResultNode* TTVEngine::BuildSkeleton() {
@@ -54,30 +129,6 @@ TResultNode* TTVEngine::BuildSkeleton() {
   if (ShowAttachments)
     SetImages(AddBranch(root, "Attachments", Container->AttachPool.get()), imAttachment, imAttachment);
   return root;
-}
-
-void TTVEngine::FillSheets(TResultNode* branch) {
-  SetChildCount(branch, Container->SheetCount());
-  for (int i = 0; i < branch->childCount(); ++i) {
-    branch->Child(i)->Item = Container->GetSheet(i);
-    FillSheetNotes(branch->Child(i));
-  }
-}
-
-void TTVEngine::FillNotes(TResultNode* branch) {
-  SetChildCount(branch, Container->NoteCount());
-  for (int i = 0; i < branch->childCount(); ++i) {
-    branch->Child(i)->Item = Container->GetNote(i);
-    FillNoteAttachments(branch->Child(i));
-  }
-}
-
-void TTVEngine::FillAttachments(TResultNode* branch) {
-  SetChildCount(branch, Container->AttachmentCount());
-  for (int i = 0; i < branch->childCount(); ++i) {
-    branch->Child(i)->Item = Container->GetAttachment(i);
-    FillAttachmentNote(branch->Child(i));
-  }
 }
 
 void TTVEngine::FillSheetNotes(TResultNode* node) {
@@ -104,19 +155,6 @@ void TTVEngine::SetChildCount(TResultNode* node, int count) {
     node->addChild(new TResultNode());
   while (node->childCount() > count)
     delete node->takeChild(node->childCount() - 1);
-}
-
-void TTVEngine::UpdateNodeLooks(TResultNode* root) {
-  TrimNavImages();
-  // Depth first, top to bottom: the order in which the tree lists its nodes.
-  std::vector<TResultNode*> pending{root};
-  while (!pending.empty()) {
-    TResultNode* node = pending.back();
-    pending.pop_back();
-    UpdateNodeLook(node);
-    for (int i = node->childCount() - 1; i >= 0; --i)
-      pending.push_back(node->Child(i));
-  }
 }
 
 void TTVEngine::UpdateNodeLook(TResultNode* node) {

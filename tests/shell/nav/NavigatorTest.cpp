@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <functional>
 
@@ -209,6 +210,41 @@ TEST_F(NavigatorTest, ABranchListIsRefilledWheneverItsPoolChanged) {
   Project().NotePool->Filtered = false;
   Nav->RefreshItem(nullptr, false);
   EXPECT_EQ(rows(), QStringList({"Renamed", "Third"}));
+}
+
+// A long branch and a long list fill in steps (the least per step here); the status bar says
+// how far they got and nothing once they are whole, refilled after a deletion, or unbound.
+TEST_F(NavigatorTest, LongBranchesAndListsFillInStepsAndTheStatusBarSaysHowFar) {
+  TFillSteps::StepMs = 0;
+  Run();
+  for (int i = 0; i < 150; ++i) NewNote(Project(), "N" + std::to_string(i));
+  QApplication::processEvents();
+  ASSERT_TRUE(Nav->TV_ContainerExpanding(Tree().NotesNode));
+  EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "Listing 64 of 152...");
+  while (Tree().Filling()) QApplication::processEvents();
+  EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
+  EXPECT_EQ(Tree().NotesNode->childCount(), 152);
+
+  Select(Tree().NotesNode);
+  EXPECT_TRUE(Nav->NotePoolPage->Filling());
+  EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "Listing 64 of 152...");
+  Project().GetNote(100)->Delete(); // the list fills anew at the next turn
+  QApplication::processEvents();
+  while (Nav->NotePoolPage->Filling()) QApplication::processEvents();
+  EXPECT_EQ(Nav->NotePoolPage->RowCount(), 151);
+  EXPECT_EQ(Tree().NotesNode->childCount(), 151);
+  EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
+
+  Select(Tree().NotesNode);
+  Nav->RefreshItem(nullptr, false);
+  Nav->TV_ContainerExpanding(Tree().SheetsNode);
+  Nav->SetContainer(nullptr); // the project goes while both fill
+  EXPECT_FALSE(Tree().Filling());
+  EXPECT_FALSE(Nav->NotePoolPage->Filling());
+  EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Nav->SetContainer(&Project());
+  TFillSteps::StepMs = TFillSteps::kStepMs;
 }
 
 // Fault: every note added while the list of notes was shown refilled the whole list.

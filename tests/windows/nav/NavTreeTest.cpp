@@ -3,8 +3,10 @@
 #include "NavTestSupport.h"
 #include "windows/nav/NavTree.h"
 
+#include <QCoreApplication>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace qel::test {
 namespace {
@@ -358,6 +360,120 @@ TEST_F(NavTreeTest, NodesAndEntriesThatGoOnEitherSideAreNeverUsedAgain) {
   EXPECT_EQ(ChildTexts(Tree.NotesNode).size(), 3); // not told, so the nodes stay until a rebuild
   Rebuild();
   EXPECT_EQ(ChildTexts(Tree.NotesNode), QStringList({"New", "Later"}));
+}
+
+// Each step of a fill makes the least it makes per look at the clock (64 nodes).
+class NavTreeStepsTest : public NavTreeTest {
+protected:
+  NavTreeStepsTest() { TFillSteps::StepMs = 0; }
+  ~NavTreeStepsTest() override { TFillSteps::StepMs = TFillSteps::kStepMs; }
+  void RunSteps() {
+    while (Tree.Filling()) QCoreApplication::processEvents();
+  }
+  QStringList NoteNames(int from, int to, int without = -1) {
+    QStringList names;
+    for (int i = from; i < to; ++i)
+      if (i != without) names << QString("N%1").arg(i);
+    return names;
+  }
+};
+
+// Between the steps of an opened branch its items are deleted and added: a node is made only
+// for an item still there, a node made already goes with its item, and a new item comes behind
+// the items listed before it, its parent filled at once.
+TEST_F(NavTreeStepsTest, AnOpenedBranchFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
+  for (int i = 0; i < 200; ++i) NewNote(Project, "N" + std::to_string(i));
+  Tree.SetView(&Project, &View);
+  Tree.ExpandNodeInSteps(Tree.NotesNode);
+  ASSERT_TRUE(Tree.Filling());
+  EXPECT_EQ(Tree.NotesNode->childCount(), 64) << "the first step runs at once";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Tree.NotesNode->childCount(), 128);
+  Project.GetNote(10)->Delete();  // has its node
+  Project.GetNote(149)->Delete(); // N150: not reached yet
+  EXPECT_EQ(Tree.NotesNode->childCount(), 127);
+  RunSteps();
+  QStringList expected = NoteNames(0, 200, 10);
+  expected.removeOne("N150");
+  EXPECT_EQ(ChildTexts(Tree.NotesNode), expected);
+  EXPECT_EQ(Project.NoteTreePool->Count(), 198);
+
+  Tree.Rebuild();
+  Tree.ExpandNodeInSteps(Tree.NotesNode);
+  TNavNode* added = Tree.AddNote(NewNote(Project, "New"));
+  ASSERT_NE(added, nullptr);
+  EXPECT_FALSE(Tree.Filling());
+  EXPECT_EQ(ChildTexts(Tree.NotesNode), expected << "New");
+  Tree.ExpandNodeInSteps(Tree.NotesNode); // filled: nothing is made twice
+  EXPECT_EQ(Project.NoteTreePool->Count(), 199);
+}
+
+// A node asked for, or a node opened at once, finishes the fill under way first.
+TEST_F(NavTreeStepsTest, ANodeAskedForWhileItsBranchFillsIsMadeOnce) {
+  for (int i = 0; i < 300; ++i) NewNote(Project, "N" + std::to_string(i));
+  Tree.SetView(&Project, &View);
+  Tree.ExpandNodeInSteps(Tree.NotesNode);
+  TNavNode* last = Tree.NodeOf(Project.GetNote(299));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text(0), "N299");
+  EXPECT_FALSE(Tree.Filling());
+  EXPECT_EQ(ChildTexts(Tree.NotesNode), NoteNames(0, 300));
+  EXPECT_EQ(Project.NoteTreePool->Count(), 300);
+}
+
+// Fault to guard against: a fill went on after its nodes or its project were gone.
+TEST_F(NavTreeStepsTest, ASheetDeletedOrTheProjectClosedBetweenStepsEndsTheFill) {
+  auto project = std::make_unique<TContainer>();
+  TSheetItem* plan = NewSheet(*project, "Plan");
+  for (int i = 0; i < 200; ++i) Assign(*project, NewNote(*project, "N" + std::to_string(i)), plan, true);
+  Tree.SetView(project.get(), &View);
+  Tree.ExpandNode(Tree.SheetsNode);
+  Tree.ExpandNodeInSteps(Node(Tree.SheetsNode, "Plan"));
+  EXPECT_EQ(Node(Tree.SheetsNode, "Plan")->childCount(), 64);
+  plan->Delete(); // its node goes with its places' nodes
+  EXPECT_EQ(Tree.SheetsNode->childCount(), 0);
+  RunSteps();
+  EXPECT_EQ(project->PosTreePool->Count(), 0);
+
+  Tree.ExpandNodeInSteps(Tree.NotesNode, true);
+  ASSERT_TRUE(Tree.Filling());
+  Tree.SetView(nullptr, &View); // the project closes
+  EXPECT_FALSE(Tree.Filling());
+  project.reset();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(View.topLevelItemCount(), 0);
+}
+
+// In steps every node comes as FillAll makes it, the nodes below the branches too.
+TEST_F(NavTreeStepsTest, EveryBranchFilledInStepsEqualsTheFullBuild) {
+  for (int s = 0; s < 3; ++s) {
+    TSheetItem* sheet = NewSheet(Project, "S" + std::to_string(s));
+    for (int i = 0; i < 90; ++i) {
+      TNoteItem* note = NewNote(Project, "N" + std::to_string(s * 100 + i));
+      Assign(Project, note, sheet, i % 2 == 0);
+      if (i % 3 == 0) NewAttachment(Project, note, "A" + std::to_string(s * 100 + i));
+    }
+  }
+  const auto describe = [](const QTreeWidgetItem* root) {
+    QStringList lines;
+    std::vector<std::pair<const QTreeWidgetItem*, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+      auto [node, depth] = pending.back();
+      pending.pop_back();
+      lines << QString(depth, ' ') + node->text(0) + QString::number(static_cast<const TNavNode*>(node)->ImageIndex());
+      for (int i = node->childCount() - 1; i >= 0; --i) pending.push_back({node->child(i), depth + 1});
+    }
+    return lines;
+  };
+  Build();
+  const QStringList whole = describe(Tree.RootNode);
+  const int entries = Project.NoteTreePool->Count() + Project.PosTreePool->Count() + Project.AttachTreePool->Count();
+  Tree.Rebuild();
+  Tree.FillAllInSteps();
+  EXPECT_TRUE(Tree.Filling());
+  RunSteps();
+  EXPECT_EQ(describe(Tree.RootNode), whole);
+  EXPECT_EQ(Project.NoteTreePool->Count() + Project.PosTreePool->Count() + Project.AttachTreePool->Count(), entries);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "windows/nav/SheetPoolProp.h"
 #include "windows/props/SheetProp.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -205,6 +206,43 @@ TEST_F(PoolPropTest, RowsOfDeletedItemsAreNeitherOpenedNorDragged) {
   Notes.LV_Contents->topLevelItem(0)->setSelected(false);
   Notes.LV_Contents->topLevelItem(1)->setSelected(false);
   EXPECT_EQ(Notes.LV_ContentsDblClick(), nullptr);
+}
+
+// A long list fills in steps (the least per step here): an item deleted before its turn gets no
+// row, one that has its row keeps it (skipped as any row of a deleted item), an item added
+// meanwhile comes last, a new fill drops the old rows, and a released project ends the fill.
+TEST_F(PoolPropTest, ALongListFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
+  TFillSteps::StepMs = 0;
+  for (int i = 0; i < 200; ++i) NewNote(Project, "N" + std::to_string(i));
+  Notes.ShowItem(Project.NotePool.get());
+  EXPECT_TRUE(Notes.Filling());
+  EXPECT_EQ(Notes.RowCount(), 64);
+  TNoteItem* added = NewNote(Project, "Added");
+  EXPECT_TRUE(Notes.AppendNew(*Project.NotePool)) << "added at the end: waits behind the others";
+  Project.GetNote(3)->Delete();
+  Project.GetNote(99)->Delete(); // N100, not listed yet
+  while (Notes.Filling()) QCoreApplication::processEvents();
+  QStringList expected;
+  for (int i = 0; i < 200; ++i)
+    if (i != 100) expected << QString("N%1").arg(i);
+  expected << "Added";
+  EXPECT_EQ(Rows(Notes), expected);
+  EXPECT_EQ(Notes.RowItem(3), nullptr);
+  EXPECT_EQ(Notes.RowItem(199), added);
+
+  Notes.ShowItem(Project.NotePool.get()); // refilled: the old rows go
+  EXPECT_EQ(Notes.RowCount(), 64) << "the old rows out of the view, the new ones coming";
+  Notes.FinishFill();
+  EXPECT_EQ(Notes.RowCount(), 199);
+  EXPECT_EQ(Rows(Notes).count("N5"), 1);
+
+  Notes.ShowItem(Project.NotePool.get());
+  Notes.ReleaseProject();
+  EXPECT_FALSE(Notes.Filling());
+  Project.GetNote(150)->Delete();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(Notes.RowCount(), 0);
+  TFillSteps::StepMs = TFillSteps::kStepMs;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "platform/qt/QtConvert.h"
 #include "windows/Icons.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QTreeWidget>
 
 namespace qel {
@@ -162,6 +164,48 @@ TEST_F(TVEngineTest, HitsDeletedSinceTheSearchAreDrawnGrey) {
   EXPECT_FALSE(grey(notes->Child(1)));
   EXPECT_FALSE(grey(root)) << "the root and the branches show no item";
   EXPECT_FALSE(grey(notes));
+}
+
+// The hits get their nodes in steps (the least per step here): a hit deleted before its turn
+// gets none, one deleted after turns grey; a new refresh supersedes the fill, and an emptied
+// tree or a released engine ends it.
+TEST_F(TVEngineTest, ALongResultFillsInStepsWithTheHitsThatStillLive) {
+  TFillSteps::StepMs = 0;
+  for (int i = 0; i < 100; ++i) {
+    TNoteItem* note = AddNote("N" + std::to_string(i));
+    if (i % 10 == 0) AddAttachment(note, "A" + std::to_string(i), "/none/a.txt");
+  }
+  TResultNode* notes = Build("Notes")->Child(0);
+  EXPECT_TRUE(Engine.Filling());
+  EXPECT_EQ(notes->childCount(), 1) << "the first step runs within the refresh";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notes->childCount(), 2);
+  TNoteItem* made = Project.GetNote(0);
+  made->Delete();
+  Project.GetNote(49)->Delete(); // N50, not made yet: its attachment goes with it
+  while (Engine.Filling()) QCoreApplication::processEvents();
+  ASSERT_EQ(notes->childCount(), 99);
+  EXPECT_EQ(notes->Child(0)->text(0), "N0");
+  EXPECT_TRUE(notes->Child(0)->ItemGone());
+  const std::vector<std::string> texts = Texts(notes);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "N50"), 0);
+  EXPECT_EQ(Texts(notes->Child(59)), (Names{"A60"})) << "a hit's attachments under it";
+  EXPECT_TRUE(notes->Child(59)->isExpanded());
+
+  Engine.Refresh(); // the view not emptied first: the old nodes are taken out and deleted
+  Build("Notes");
+  TResultNode* second = Build("Notes"); // superseded: the first fill makes nothing more
+  EXPECT_EQ(Tree.topLevelItemCount(), 1);
+  while (Engine.Filling()) QCoreApplication::processEvents();
+  EXPECT_EQ(Tree.topLevelItemCount(), 1);
+  EXPECT_EQ(second->Child(0)->childCount(), 98);
+
+  Build("Notes");
+  Tree.clear();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(Engine.Filling());
+  EXPECT_EQ(Tree.topLevelItemCount(), 0);
+  TFillSteps::StepMs = TFillSteps::kStepMs;
 }
 
 } // namespace
