@@ -173,7 +173,7 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
                 : pictures;
     const std::string saved = c.Takes ? (c.Named || c.Folder() != WorkFilesFolder() ? Project().FileName
                                                                                      : QELMain->UnnamedWorkName())
-                                      : Root + "bk/Back.qel";
+                                      : Root + "bk/Proj backup.qel"; // named after the project
     TContainer back;
     back.Load(saved);
     ASSERT_EQ(back.NoteCount(), 4);

@@ -168,51 +168,51 @@ TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingTheOpenProjectsSavedStateUnde
 
 // Fault: a backup location could be the open project itself (an empty location even became
 // the last project), and one holding another project's data files was taken without a word.
+// The backup is "<project> backup.qel" in the folder picked, never the project's own files.
 TEST_F(ProjectSafetyTest, ABackupLocationOfTheOpenOrAnotherProjectIsRefusedOrAsked) {
   const std::string mine = OpenProject({2, 1, 0, 1}, "mine/Mine.qel");
-  WriteProject(*BuildProject({1, 1, 0, 0, "Other"}), Root + "other/Other.qel");
+  // Someone's project named as this project's backup would be.
+  WriteProject(*BuildProject({1, 1, 0, 0, "Other"}), Root + "other/Mine backup.qel");
   const std::string before = Backup();
   struct TCase {
-    std::string Location;
-    int Answer; // 0: refused without a question
-    bool Taken;
+    std::string Location; // picked in the dialog
+    int Answer;           // 0: no question
+    std::string Taken;    // shown afterwards; empty: as before
   };
   const TCase cases[] = {
-      {mine, 0, false},
-      {Root + "mine/Mine.copy.qel", 0, false}, // the same data files under a dotted name
-      {Root + "other/Other.qel", mrNo, false},
-      {Root + "other/Other.qel", mrYes, true},
-      {Root + "fresh/Fresh backup.qel", -1, true}, // nothing there: no question
+      {mine, 0, Root + "mine/Mine backup.qel"}, // beside the project, not over it
+      {Root + "mine/Mine.copy.qel", 0, Root + "mine/Mine backup.qel"},
+      {Root + "other/Other.qel", mrNo, ""},
+      {Root + "other/Other.qel", mrYes, Root + "other/Mine backup.qel"},
+      {Root + "fresh/Fresh backup.qel", 0, Root + "fresh/Mine backup.qel"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Location);
     SetBackup(before);
     Script.Shown.clear();
     Script.AnswerSave(true, c.Location);
-    if (c.Answer == 0) Script.Answer(mrOk);
-    else if (c.Answer > 0) Script.Answer(c.Answer);
+    if (c.Answer > 0) Script.Answer(c.Answer);
     frmAutoSave->btnLocateBackupWorkfilesClick();
-    EXPECT_EQ(Backup(), c.Taken ? c.Location : before);
-    if (c.Answer == 0) {
-      ASSERT_EQ(Script.Shown.size(), 2u);
-      EXPECT_NE(Script.Shown[1].Text.find("own data files"), std::string::npos) << Script.Shown[1].Text;
-    }
+    EXPECT_EQ(Backup(), c.Taken.empty() ? before : c.Taken);
+    ASSERT_EQ(Script.Shown.size(), c.Answer ? 2u : 1u);
+    if (c.Answer) EXPECT_NE(Script.Shown[1].Text.find(Root + "other/Mine backup_Not.dat"), std::string::npos);
   }
   // An empty location becomes the default one, never the project's own.
   frmAutoSave->edLocateBackupWorkFiles->clear();
   frmAutoSave->btnSetAutoSaveClick();
   EXPECT_EQ(Backup(), before);
-  // A location stored earlier that is the project's own: the tick writes nothing, says so once.
+  // A location stored earlier that is the project's own: the tick writes the project's backup
+  // beside it and leaves the project's files alone.
   const std::vector<std::string> files = DataBytes(mine);
   SetBackup(mine);
   Project().GetNote(0)->SetName("Unsaved");
   Script.Shown.clear();
-  Script.Answer(mrOk);
   QELMain->trAutoSaveBackupTimer();
-  QELMain->trAutoSaveBackupTimer();
-  ASSERT_EQ(Script.Shown.size(), 1u);
-  EXPECT_NE(Script.Shown[0].Text.find("not written"), std::string::npos);
+  EXPECT_TRUE(Script.Shown.empty());
   EXPECT_EQ(DataBytes(mine), files);
+  TContainer backup;
+  backup.Load(Root + "mine/Mine backup.qel");
+  EXPECT_EQ(backup.GetNote(0)->Data.Name, "Unsaved");
 }
 
 // Fault: a save processes messages while it shows its progress; a command delivered then ran
@@ -308,8 +308,7 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     Program.reset();
     SetLastProject("");
     StartUp();
-    const std::string backup = Root + "bk/Noname backup.qel";
-    SetBackup(backup);
+    SetBackup(Root + "bk/Noname backup.qel");
     ASSERT_EQ(Project().FileName, Work + "Noname.qel");
     TNote note;
     note.Name = "Work";
@@ -317,9 +316,11 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     // A backup tick during that autosave runs right after it.
     QTimer::singleShot(0, QELMain, [] { QELMain->trAutoSaveBackupTimer(); });
     QELMain->trAutoSaveTimer();
-    EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, "_Not")));
     ASSERT_FALSE(QELMain->adpMRU1->Files().empty()); // found again in the Reopen list
     const std::string kept = QELMain->adpMRU1->Files().front();
+    // The backup is named after the work it holds.
+    const std::string backup = Root + "bk/" + TContainer::BaseName(kept) + " backup.qel";
+    EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, "_Not")));
     {
       TRegistry settings; // already stored, for a program that ends without a word
       settings.OpenKey(kQelKey, false);
@@ -369,7 +370,7 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
       StartUp();
       EXPECT_NE(std::find(QELMain->adpMRU1->Files().begin(), QELMain->adpMRU1->Files().end(), kept),
                 QELMain->adpMRU1->Files().end());
-      SetBackup(backup);
+      SetBackup(Root + "bk/Noname backup.qel");
     }
     EXPECT_EQ(Project().NoteCount(), 0);
     // The blank project that takes its place overwrites nothing.

@@ -197,8 +197,6 @@ private:
   void CloseOwnedWindows();
   // Drops the project and everything that refers to it.
   void Unbind();
-  // True (after telling the user) when the export's files would replace the open project's.
-  bool ExportWouldReplaceProject(const std::string& Base) const;
 
   std::vector<QPointer<QWidget>> FSheetWindows;
   QList<QIcon> FImages;    // the item icons when there is no main window
