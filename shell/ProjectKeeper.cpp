@@ -237,11 +237,10 @@ void TProjectKeeper::ShowErrorBox(const std::string& text) {
   MessageDlg(text, TMsgDlgType::mtError, mbOK);
 }
 
-// Another program's open project is its user's work: only a save of the open project itself
-// may write over it (the later save then wins, as for any two saves).
+// Another program's open project is its user's work: only a save of the project this program
+// holds open may write over it (the later save then wins, as for any two saves).
 void TProjectKeeper::RefuseIfOpenElsewhere(const TWrite& job) const {
-  if (job.Kind == TKind::Save && SameDataFiles(job.Target, FProject->FileName)) return;
-  if (FOpenHold && SameDataFiles(job.Target, FProject->FileName)) return;
+  if (FOpenHold && FOpenHold->FileName() == TProjectLock(job.Target).FileName()) return;
   if (!DirectoryExists(ExtractFilePath(job.Target))) return;
   TProjectLock probe(job.Target);
   bool elsewhere = false;
@@ -570,16 +569,18 @@ bool TProjectKeeper::Export(const std::string& base, const std::function<std::un
     return false;
   return Write({TKind::Export, target, false, [&](TWrite&) {
                   const std::unique_ptr<TSearchExport> exported = build();
-                  WriteExportFiles(*exported, base, step);
+                  const std::string note = WriteExportFiles(*exported, base, step);
+                  if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
                 }});
 }
 
-void WriteExportFiles(const TSearchExport& exported, const std::string& base, const std::function<void()>& step) {
+std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
+                             const std::function<void()>& step) {
   const std::string projectFile = TSearchExport::FileName(base, ".qel");
   TProjectLock lock(projectFile);
   if (!lock.LockAlone() && !lock.Problem().empty()) throw EInOutError(EEXIST, lock.Problem());
   TSaveJournal journal(projectFile);
-  journal.Recover();
+  const std::string note = journal.Recover();
   // The data files go through the journal under their own suffixes; a data file not there
   // yet is made empty first, so that the journal finds it under the export's name.
   std::vector<std::string> made;
@@ -635,6 +636,7 @@ void WriteExportFiles(const TSearchExport& exported, const std::string& base, co
     journal.Recover(); // when this fails too, the journal stays for the next load or save
     throw;
   }
+  return note;
 }
 
 } // namespace qel

@@ -149,6 +149,8 @@ private:
 // Writes the export's files at base as a save writes a project: with the lock alone, after
 // putting right a save journal left there, the six data files through a new journal; the
 // project file and the index files replaced beside them. Raises EInOutError naming the file.
-void WriteExportFiles(const TSearchExport& exported, const std::string& base, const std::function<void()>& step);
+// Returns what it found of a save there that had not finished (see TSaveJournal::Recover).
+std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
+                             const std::function<void()>& step);
 
 } // namespace qel

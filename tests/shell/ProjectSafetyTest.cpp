@@ -1,6 +1,8 @@
 // What saves and autosaves may overwrite, and commands that arrive while a save runs.
 #include "ShellFixture.h"
 
+#include "model/ProjectLock.h"
+#include "model/SaveJournal.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/Registry.h"
@@ -8,8 +10,11 @@
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
 #include "shell/adpMRU.h"
+#include "windows/props/NoteProp.h"
+#include "windows/search/Search.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +23,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <sys/stat.h>
 
 namespace qel::test {
 namespace {
@@ -195,7 +202,9 @@ TEST_F(ProjectSafetyTest, ABackupLocationOfTheOpenOrAnotherProjectIsRefusedOrAsk
     frmAutoSave->btnLocateBackupWorkfilesClick();
     EXPECT_EQ(Backup(), c.Taken.empty() ? before : c.Taken);
     ASSERT_EQ(Script.Shown.size(), c.Answer ? 2u : 1u);
-    if (c.Answer) EXPECT_NE(Script.Shown[1].Text.find(Root + "other/Mine backup_Not.dat"), std::string::npos);
+    if (c.Answer) {
+      EXPECT_NE(Script.Shown[1].Text.find(Root + "other/Mine backup_Not.dat"), std::string::npos);
+    }
   }
   // An empty location becomes the default one, never the project's own.
   frmAutoSave->edLocateBackupWorkFiles->clear();
@@ -385,6 +394,181 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     EXPECT_NE(QELMain->adpMRU1->Files().front(), kept);
     EXPECT_EQ(DataBytes(kept), keptBytes);
   }
+}
+
+// Every way that writes a project crossed with every guard. Fault: each guard reached only
+// some of them (the export took no lock, stored no pending edit and ignored a leftover
+// journal; two programs' unnamed work went into one file).
+TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
+  enum TGuard { SavingElsewhere, OpenElsewhere, PendingEdit, LeftoverJournal, ReadOnly, FailingDisk, GuardCount };
+  const char* guardNames[] = {"saving elsewhere", "open elsewhere", "pending edit", "leftover journal", "read-only",
+                              "failing disk"};
+  // Refused: the target as it was and one message naming it. Elsewhere: the target as it was
+  // (another program's work) and the work under a name of its own.
+  enum TOutcome { W, R, E };
+  struct TPath {
+    const char* Name;
+    std::function<std::string()> Open; // opens the project; the target
+    std::function<void(bool pending, const std::string& target)> Answers;
+    std::function<void(const std::string& target)> Act;
+    TOutcome Outcomes[GuardCount];
+  };
+  const std::string folder = Root + "t/";
+  const std::string target = folder + "Target.qel";
+  const auto other = [&](const std::string& name) {
+    WriteProject(*BuildProject({2, 1, 0, 1, "Old"}), name);
+    return name;
+  };
+  const auto none = [](bool, const std::string&) {};
+  const TPath paths[] = {
+      {"Save", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
+       [](const std::string&) { QELMain->TB_SaveClick(); }, {R, W, W, W, R, R}},
+      {"Save As", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+       [this](bool, const std::string& t) { Script.AnswerSave(true, t); },
+       [](const std::string&) { QELMain->MI_FileSaveAsClick(); }, {R, R, W, W, R, R}},
+      {"save question", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); },
+       [this](bool, const std::string&) { Script.Answer(mrYes).Answer(mrYes); },
+       [](const std::string&) { QELMain->TB_NewClick(); }, {R, W, W, W, R, R}},
+      {"autosave", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
+       [](const std::string&) { QELMain->trAutoSaveTimer(); }, {R, W, W, W, R, R}},
+      {"autosave of unnamed work",
+       [&] {
+         SetLastProject("");
+         StartUp();
+         TNote note;
+         note.Name = "Note 1";
+         Project().AddNote(note);
+         Project().SetModified(false);
+         return QELMain->UnnamedWorkName();
+       },
+       none, [](const std::string&) { QELMain->trAutoSaveTimer(); }, {E, E, W, E, E, R}},
+      {"backup",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         SetBackup(folder + "Any.qel");
+         return other(folder + "Proj backup.qel");
+       },
+       none, [](const std::string&) { QELMain->trAutoSaveBackupTimer(); }, {R, R, W, W, R, R}},
+      {"export",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         QELMain->ShowSearchWindow();
+         frmSearch->SelectSearchKind(0);
+         frmSearch->cbGlobalText1->setEditText("Note");
+         frmSearch->btn_searchClick(); // the export runs this search again
+         return other(target);
+       },
+       [this](bool, const std::string&) { Script.Answer(mrYes); },
+       [](const std::string& t) { frmSearch->ExportResults("ExBig", t.substr(0, t.size() - 4)); },
+       {R, R, W, W, R, R}},
+      {"import into", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+       [this](bool pending, const std::string& t) {
+         if (pending) Script.Answer(mrNo); // the save question
+         Script.AnswerOpen(true, t);
+       },
+       [](const std::string&) { QELMain->tbImportClick(); }, {R, W, W, W, W, R}},
+  };
+  TProjectLock::WaitLimit = std::chrono::milliseconds(100);
+  for (const TPath& path : paths) {
+    const bool import = std::string(path.Name) == "import into";
+    for (int guard = 0; guard < GuardCount; ++guard) {
+      SCOPED_TRACE(std::string(path.Name) + ", " + guardNames[guard]);
+      Program.reset();
+      ClearFolder(folder);
+      ClearFolder(WorkFilesFolder());
+      std::filesystem::create_directories(ToNativePath(WorkFilesFolder()));
+      const std::string t = path.Open();
+      const bool unnamed = ExtractFilePath(t) == WorkFilesFolder();
+      // Another program's work file under the name the unnamed work would take.
+      if (unnamed && guard != PendingEdit && guard != FailingDisk) other(t);
+      std::unique_ptr<TProjectLock> elsewhere;
+      if (guard == SavingElsewhere || guard == OpenElsewhere) {
+        elsewhere = std::make_unique<TProjectLock>(t);
+        bool open = false;
+        ASSERT_TRUE(guard == SavingElsewhere ? elsewhere->LockAlone() : elsewhere->HoldOpen(open));
+      }
+      if (guard == LeftoverJournal && FileExists(t)) {
+        // A save stopped after its journal: the temporaries hold the state on disk.
+        std::vector<TJournalEntry> entries;
+        for (std::string_view suffix : TContainer::DataSuffixes) {
+          const std::string bytes = ReadBytes(FindFileNoCase(TContainer::DataFileName(t, suffix)));
+          TFileReplacement(FindFileNoCase(TContainer::DataFileName(t, suffix))).Write(bytes);
+          entries.push_back({std::string(suffix), bytes.size(), TSaveJournal::Checksum(bytes)});
+        }
+        TSaveJournal(t).Write(entries);
+      }
+      if (guard == ReadOnly && FileExists(t))
+        ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
+      const std::string written = guard == PendingEdit ? "Typed Note" : "Changed Note";
+      if (guard == PendingEdit) {
+        auto* window = new TNotePrp(QELMain, Qt::Window);
+        window->Container = &Project();
+        window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
+        window->show();
+        QELMain->NewNoteWindow = window;
+        window->ED_Caption->setText(ToQString(written));
+      } else if (!import) {
+        Project().GetNote(0)->SetName(written);
+      }
+      const std::vector<std::string> before = DataBytes(t);
+      const int notes = Project().NoteCount();
+      const TOutcome outcome = path.Outcomes[guard];
+      Script.Shown.clear();
+      path.Answers(guard == PendingEdit, t);
+      // One message: the refusal, or what was put right of the interrupted save.
+      const bool told = outcome == R || (guard == LeftoverJournal && outcome == W);
+      if (told) Script.Answer(mrOk);
+      const std::string faulted = ExtractFilePath(t);
+      if (guard == FailingDisk)
+        FileOperationFault = [&](std::string_view op, const std::string& name) {
+          return (op == "write" || (import && op == "read")) && name.rfind(faulted, 0) == 0;
+        };
+      path.Act(t);
+      FileOperationFault = nullptr;
+      elsewhere.reset();
+      ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0644);
+      std::vector<std::string> messages;
+      for (const auto& shown : Script.Shown)
+        if (shown.Kind == TDialogKind::Message && shown.Type != TMsgDlgType::mtConfirmation)
+          messages.push_back(shown.Text);
+      ASSERT_EQ(messages.size(), told ? 1u : 0u) << (messages.empty() ? "" : messages[0]);
+      if (told) {
+        EXPECT_NE(messages[0].find(ExtractFilePath(t)), std::string::npos) << messages[0];
+      }
+      if (outcome != W) {
+        EXPECT_EQ(DataBytes(t), before);
+      }
+      if (outcome == R && guard == SavingElsewhere) {
+        EXPECT_NE(messages[0].find("Another program is saving"), std::string::npos) << messages[0];
+      }
+      if (outcome == R && guard == OpenElsewhere) {
+        EXPECT_NE(messages[0].find("has this project open: " + t), std::string::npos) << messages[0];
+      }
+      if (outcome == R && guard == ReadOnly) {
+        EXPECT_NE(messages[0].find("read-only"), std::string::npos) << messages[0];
+      }
+      std::string result = t;
+      if (outcome == E) {
+        result = QELMain->adpMRU1->Files().front();
+        EXPECT_NE(result, t);
+      }
+      if (import) {
+        EXPECT_EQ(Project().NoteCount(), outcome == W ? notes + 2 : notes);
+        if (guard == PendingEdit) {
+          EXPECT_EQ(Project().GetNote(0)->Data.Name, written);
+        }
+        continue;
+      }
+      if (outcome == R) continue;
+      EXPECT_FALSE(FileExists(TSaveJournal(result).FileName()));
+      TContainer back;
+      back.Load(result);
+      bool found = false;
+      for (int i = 0; i < back.NoteCount(); ++i) found = found || back.GetNote(i)->Data.Name == written;
+      EXPECT_TRUE(found) << result;
+    }
+  }
+  TProjectLock::WaitLimit = std::chrono::milliseconds(5000);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QSet>
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ namespace qel {
 class TContainer;
 class TPoolItem;
 class TPoolItemList;
+
+// The message for edits of a window that could not be stored into its item.
+std::string StoreFailure(const std::string& window, const std::string& detail);
 
 class TPropertyFrm : public QWidget {
   Q_OBJECT
