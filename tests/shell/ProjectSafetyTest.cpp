@@ -14,6 +14,7 @@
 #include "windows/search/Search.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -499,14 +500,21 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       }
       if (guard == ReadOnly && FileExists(t))
         ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
-      const std::string written = guard == PendingEdit ? "Typed Note" : "Changed Note";
+      // The pending edit is a colour picked in a note window, which nothing stores on its own.
+      constexpr TColor picked = 0x123456;
+      const std::string written = "Changed Note";
       if (guard == PendingEdit) {
         auto* window = new TNotePrp(QELMain, Qt::Window);
         window->Container = &Project();
         window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
         window->show();
         QELMain->NewNoteWindow = window;
-        window->ED_Caption->setText(ToQString(written));
+        // No field of its own to leave: only an asked store takes the colour in.
+        QCoreApplication::processEvents();
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        Script.AnswerColor(true, picked);
+        window->PN_NoteColorClick();
+        ASSERT_NE(Project().GetNote(0)->Data.Color, picked);
       } else if (!import) {
         Project().GetNote(0)->SetName(written);
       }
@@ -531,7 +539,12 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       for (const auto& shown : Script.Shown)
         if (shown.Kind == TDialogKind::Message && shown.Type != TMsgDlgType::mtConfirmation)
           messages.push_back(shown.Text);
-      ASSERT_EQ(messages.size(), told ? 1u : 0u) << (messages.empty() ? "" : messages[0]);
+      EXPECT_EQ(messages.size(), told ? 1u : 0u) << (messages.empty() ? "" : messages[0]);
+      Script.Shown.clear();
+      if (messages.size() != (told ? 1u : 0u)) {
+        for (int i = 0; i < 3 && Script.Pending(); ++i) MessageDlg("-", TMsgDlgType::mtInformation, mbOK);
+        continue; // the answer for a box that never came is taken above
+      }
       if (told) {
         EXPECT_NE(messages[0].find(ExtractFilePath(t)), std::string::npos) << messages[0];
       }
@@ -555,7 +568,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       if (import) {
         EXPECT_EQ(Project().NoteCount(), outcome == W ? notes + 2 : notes);
         if (guard == PendingEdit) {
-          EXPECT_EQ(Project().GetNote(0)->Data.Name, written);
+          EXPECT_EQ(Project().GetNote(0)->Data.Color, picked);
         }
         continue;
       }
@@ -564,7 +577,8 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       TContainer back;
       back.Load(result);
       bool found = false;
-      for (int i = 0; i < back.NoteCount(); ++i) found = found || back.GetNote(i)->Data.Name == written;
+      for (int i = 0; i < back.NoteCount(); ++i)
+        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Color == picked : back.GetNote(i)->Data.Name == written);
       EXPECT_TRUE(found) << result;
     }
   }
