@@ -7,12 +7,14 @@
 #include "shell/AutoSave.h"
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
+#include "shell/adpMRU.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <climits>
+#include <filesystem>
 #include <functional>
 
 namespace qel::test {
@@ -327,6 +329,41 @@ TEST_F(AutoSaveTest, AnAutosaveTickDuringABackupRunsRightAfterIt) {
   EXPECT_FALSE(savedInsideTheBox);
   EXPECT_FALSE(Project().IsModified());
   EXPECT_NE(ReadBytes(TContainer::DataFileName(name, "_Not")).find("Later"), std::string::npos);
+}
+
+// Fault: the unnamed work's autosave into a folder that could not be made showed "Error
+// Creating Directory", then "Path not found", naming neither the folder nor the autosave.
+// Fault: two programs' unnamed work autosaved in one second went into one file.
+TEST_F(AutoSaveTest, TheUnnamedWorksAutosaveNamesItsFolderOnceAndNeverWritesAnothersFile) {
+  SetLastProject("");
+  StartUp();
+  std::filesystem::remove_all(ToNativePath(Home + "Documents"));
+  WriteFileBytes(Home + "Documents", "a file where the documents folder belongs");
+  Script.Answer(mrOk);
+  for (int tick = 0; tick < 3; ++tick) {
+    TNote note;
+    note.Name = "Tick " + std::to_string(tick);
+    Project().AddNote(note);
+    QELMain->trAutoSaveTimer();
+  }
+  ASSERT_EQ(Script.Shown.size(), 1u);
+  const std::string& text = Script.Shown[0].Text;
+  EXPECT_NE(text.find("The folder cannot be made"), std::string::npos) << text;
+  EXPECT_NE(text.find(WorkFilesFolder()), std::string::npos) << text;
+  EXPECT_NE(text.find("Autosave of the work not yet named: " + WorkFilesFolder() + "Noname "), std::string::npos) << text;
+  // The folder is back, and another program took the name meanwhile: its file stays its own.
+  DeleteFile(Home + "Documents");
+  std::filesystem::create_directories(ToNativePath(WorkFilesFolder()));
+  const std::string taken = QELMain->UnnamedWorkName();
+  WriteFileBytes(taken, "another program's work");
+  QELMain->trAutoSaveTimer();
+  EXPECT_EQ(ReadBytes(taken), "another program's work");
+  EXPECT_FALSE(FileExists(TContainer::DataFileName(taken, "_Not")));
+  const std::string mine = QELMain->adpMRU1->Files().front();
+  EXPECT_NE(mine, taken);
+  TContainer written;
+  written.Load(mine);
+  EXPECT_EQ(written.NoteCount(), 3);
 }
 
 } // namespace
