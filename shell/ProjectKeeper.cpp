@@ -197,16 +197,22 @@ bool TProjectKeeper::Write(TWrite job) {
   } run{*this, FSaving, std::move(FCurrent)};
   if (FSaving == TKind::None) FSaving = job.Kind;
   FCurrent = job;
-  auto progress = FMain.ShowSaveProgress(job.Kind == TKind::Backup);
-  try {
-    RefuseIfOpenElsewhere(job);
-    job.Run(job);
-    std::erase_if(FRefusals, [&job](const auto& refusal) { return refusal.first == job.Target; });
-    return true;
-  } catch (const std::exception& e) {
-    Report(job, e.what());
+  std::optional<std::string> failure;
+  {
+    const auto progress = FMain.ShowSaveProgress(job.Kind == TKind::Backup);
+    try {
+      RefuseIfOpenElsewhere(job);
+      job.Run(job);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  } // the message is not shown under the progress window
+  if (failure) {
+    Report(job, *failure);
     return false;
   }
+  std::erase_if(FRefusals, [&job](const auto& refusal) { return refusal.first == job.Target; });
+  return true;
 }
 
 std::string TProjectKeeper::Doing(TKind kind) {
@@ -561,6 +567,13 @@ bool TProjectKeeper::Export(const std::string& base, const std::function<std::un
   if (ExtractFilePath(open).empty()) open = FProject->Directory + open;
   if (SameDataFiles(open, target)) {
     FMain.ShowMessage("The export would replace the files of the open project. Please choose another file name.");
+    return false;
+  }
+  // Another program's open project is refused before the question whether to replace it.
+  try {
+    RefuseIfOpenElsewhere({TKind::Export, target, false, {}});
+  } catch (const std::exception& e) {
+    Report({TKind::Export, target, false, {}}, e.what());
     return false;
   }
   if (TSearchExport::ProjectExists(base) &&

@@ -410,7 +410,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
   struct TPath {
     const char* Name;
     std::function<std::string()> Open; // opens the project; the target
-    std::function<void(bool pending, const std::string& target)> Answers;
+    std::function<void(int guard, const std::string& target)> Answers;
     std::function<void(const std::string& target)> Act;
     TOutcome Outcomes[GuardCount];
   };
@@ -420,15 +420,15 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
     WriteProject(*BuildProject({2, 1, 0, 1, "Old"}), name);
     return name;
   };
-  const auto none = [](bool, const std::string&) {};
+  const auto none = [](int, const std::string&) {};
   const TPath paths[] = {
       {"Save", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
        [](const std::string&) { QELMain->TB_SaveClick(); }, {R, W, W, W, R, R}},
       {"Save As", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
-       [this](bool, const std::string& t) { Script.AnswerSave(true, t); },
+       [this](int, const std::string& t) { Script.AnswerSave(true, t); },
        [](const std::string&) { QELMain->MI_FileSaveAsClick(); }, {R, R, W, W, R, R}},
       {"save question", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); },
-       [this](bool, const std::string&) { Script.Answer(mrYes).Answer(mrYes); },
+       [this](int, const std::string&) { Script.Answer(mrYes).Answer(mrYes); },
        [](const std::string&) { QELMain->TB_NewClick(); }, {R, W, W, W, R, R}},
       {"autosave", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
        [](const std::string&) { QELMain->trAutoSaveTimer(); }, {R, W, W, W, R, R}},
@@ -459,12 +459,14 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
          frmSearch->btn_searchClick(); // the export runs this search again
          return other(target);
        },
-       [this](bool, const std::string&) { Script.Answer(mrYes); },
+       [this](int guard, const std::string&) {
+         if (guard != OpenElsewhere) Script.Answer(mrYes); // refused before it asks to replace
+       },
        [](const std::string& t) { frmSearch->ExportResults("ExBig", t.substr(0, t.size() - 4)); },
        {R, R, W, W, R, R}},
       {"import into", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
-       [this](bool pending, const std::string& t) {
-         if (pending) Script.Answer(mrNo); // the save question
+       [this](int guard, const std::string& t) {
+         if (guard == PendingEdit) Script.Answer(mrNo); // the save question
          Script.AnswerOpen(true, t);
        },
        [](const std::string&) { QELMain->tbImportClick(); }, {R, W, W, W, W, R}},
@@ -522,7 +524,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       const int notes = Project().NoteCount();
       const TOutcome outcome = path.Outcomes[guard];
       Script.Shown.clear();
-      path.Answers(guard == PendingEdit, t);
+      path.Answers(guard, t);
       // One message: the refusal, or what was put right of the interrupted save.
       const bool told = outcome == R || (guard == LeftoverJournal && outcome == W);
       if (told) Script.Answer(mrOk);
