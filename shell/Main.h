@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the multiple-document frame that owns the open project, carries the project
-// commands and offers the services through which the other windows keep each other in step.
+// The main window: the multiple-document frame that carries the project commands and offers
+// the services through which the other windows keep each other in step. The open project and
+// every read and write of it belong to the keeper (ProjectKeeper.h), which the window owns.
 // The shell reaches it through the global QELMain; the other windows through MainServices
 // (windows/MainServices.h), which it implements.
 //

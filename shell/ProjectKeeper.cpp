@@ -419,7 +419,6 @@ void TProjectKeeper::WriteAutoSave() {
   }
   // Kept apart: the project stays unnamed and modified, so nothing of it is put away unasked.
   if (HoldsProject(UnnamedWorkName())) return;
-  const bool first = !FUnnamedReserved;
   std::string written;
   const bool saved = Write({TKind::UnnamedWork, UnnamedWorkName(), true, [&](TWrite& job) {
                               MakeFolder(ExtractFilePath(job.Target));
@@ -432,6 +431,7 @@ void TProjectKeeper::WriteAutoSave() {
                               written = job.Target;
                             }});
   if (!saved) return;
+  const bool first = !FWritten.count(written);
   WroteProject(written);
   if (first) AddRecentFile(written); // found again after a crash
 }
@@ -580,11 +580,13 @@ bool TProjectKeeper::Export(const std::string& base, const std::function<std::un
       MessageDlg("The project " + base + ".qel exists already. Do you want to replace it?", TMsgDlgType::mtConfirmation,
                  mbYesNo) != mrYes)
     return false;
-  return Write({TKind::Export, target, false, [&](TWrite&) {
-                  const std::unique_ptr<TSearchExport> exported = build();
-                  const std::string note = WriteExportFiles(*exported, base, step);
-                  if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
-                }});
+  const bool written = Write({TKind::Export, target, false, [&](TWrite&) {
+                               const std::unique_ptr<TSearchExport> exported = build();
+                               const std::string note = WriteExportFiles(*exported, base, step);
+                               if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
+                             }});
+  RunDueSaves(); // the ticks that came meanwhile
+  return written;
 }
 
 std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
