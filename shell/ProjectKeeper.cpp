@@ -203,6 +203,12 @@ bool TProjectKeeper::Write(TWrite job) {
     try {
       RefuseIfOpenElsewhere(job);
       job.Run(job);
+    } catch (const EInOutError& e) {
+      failure = e.what();
+      // Who holds a lock cannot be asked; whose lock file it is can.
+      if (const std::string owner = OtherOwner(TProjectLock(job.Target).FileName());
+          e.ErrorCode == EAGAIN && !owner.empty())
+        *failure += "\nThe lock file belongs to the user " + owner + ".";
     } catch (const std::exception& e) {
       failure = e.what();
     }

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qel::test {
 namespace {
@@ -489,6 +490,10 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
         elsewhere = std::make_unique<TProjectLock>(t);
         bool open = false;
         ASSERT_TRUE(guard == SavingElsewhere ? elsewhere->LockAlone() : elsewhere->HoldOpen(open));
+        // Another user's program made the lock file (a test run by root can say so).
+        if (::getuid() == 0) {
+          ASSERT_EQ(::chown(elsewhere->FileName().c_str(), 65534, 65534), 0);
+        }
       }
       if (guard == LeftoverJournal && FileExists(t)) {
         // A save stopped after its journal: the temporaries hold the state on disk.
@@ -555,6 +560,9 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       }
       if (outcome == R && guard == SavingElsewhere) {
         EXPECT_NE(messages[0].find("Another program is saving"), std::string::npos) << messages[0];
+        if (::getuid() == 0 && !import) {
+          EXPECT_NE(messages[0].find("The lock file belongs to the user "), std::string::npos) << messages[0];
+        }
       }
       if (outcome == R && guard == OpenElsewhere) {
         EXPECT_NE(messages[0].find("has this project open: " + t), std::string::npos) << messages[0];
