@@ -1,10 +1,8 @@
 // The program block.
 #include "shell/Program.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  qel::TApplication application(argc, argv);
   qel::TProgram program;
   return program.Run();
 }

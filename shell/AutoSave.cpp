@@ -201,10 +201,14 @@ void TfrmAutoSave::ApplyIntervals() {
   SetTimerInterval(*QELMain->trAutoSaveBackup, BackupInterval());
 }
 
+// Each project's backup is its own: the name follows the project, the folder stays the one
+// chosen (a location stored by older settings names a file there).
 void TfrmAutoSave::ProjectNamed(const std::string& projectFile) {
-  if (Text(edLocateBackupWorkFiles) != FDefaultBackup) return;
-  FDefaultBackup = WorkFilesFolder() + "Backup/" + TContainer::BaseName(projectFile) + " backup.qel";
-  edLocateBackupWorkFiles->setText(ToQString(FDefaultBackup));
+  const std::string shown = Text(edLocateBackupWorkFiles);
+  const std::string name = TContainer::BaseName(projectFile) + " backup.qel";
+  const bool chosen = !shown.empty() && shown != FDefaultBackup;
+  FDefaultBackup = WorkFilesFolder() + "Backup/" + name;
+  edLocateBackupWorkFiles->setText(ToQString(chosen ? ExtractFilePath(shown) + name : FDefaultBackup));
 }
 
 void TfrmAutoSave::ShowWorkFiles(const std::string& projectFile) { edLocateWorkFiles->setText(ToQString(projectFile)); }
@@ -213,9 +217,12 @@ void TfrmAutoSave::FormActivate() { ShowWorkFiles(QELMain ? QELMain->AutoSaveNam
 
 void TfrmAutoSave::btnLocateBackupWorkfilesClick() {
   SaveDialogBackupFile.FileName = Text(edLocateBackupWorkFiles);
-  if (Dialogs().SaveDialog(SaveDialogBackupFile) &&
-      (!QELMain || QELMain->BackupLocationAccepted(SaveDialogBackupFile.FileName, Text(edLocateBackupWorkFiles))))
-    edLocateBackupWorkFiles->setText(ToQString(SaveDialogBackupFile.FileName));
+  if (!Dialogs().SaveDialog(SaveDialogBackupFile) ||
+      (QELMain && !QELMain->BackupLocationAccepted(SaveDialogBackupFile.FileName, Text(edLocateBackupWorkFiles))))
+    return;
+  // The folder chosen holds the backup named after the project.
+  edLocateBackupWorkFiles->setText(ToQString(SaveDialogBackupFile.FileName));
+  if (QELMain) ProjectNamed(QELMain->Keeper().BackupOf());
 }
 
 void TfrmAutoSave::btnSetAutoSaveClick() {

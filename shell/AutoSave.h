@@ -39,7 +39,8 @@ public:
   int WorkInterval() const;
   int BackupInterval() const;
 
-  // The default backup location follows the open project's name until the user picks one.
+  // The backup's name follows the open project's ("<project> backup.qel"); its folder is the
+  // one the user picked, else the default.
   void ProjectNamed(const std::string& projectFile);
   // Shows where the autosave writes the open project.
   void ShowWorkFiles(const std::string& projectFile);

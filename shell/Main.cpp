@@ -46,16 +46,9 @@ TQELMain::~TQELMain() {
 }
 
 void TQELMain::FormCreate() {
-  FContainer = NewContainer("Noname.qel");
+  FKeeper = std::make_unique<TProjectKeeper>(*this);
   StartupBar = nullptr;
   ReadIDLoad();
-}
-
-std::unique_ptr<TContainer> TQELMain::NewContainer(const std::string& fileName) {
-  auto container = std::make_unique<TContainer>();
-  container->FileName = fileName;
-  container->Host = this;
-  return container;
 }
 
 void TQELMain::SetCaption(const std::string& fileName) {
@@ -104,11 +97,11 @@ void TQELMain::OpenLastProject() {
   if (!last.empty() && FileExists(last)) {
     LoadProject(last);
   } else {
-    FContainer->FileName = IncludeTrailingPathDelimiter(GetCurrentDir()) + "Noname.qel";
+    Container()->FileName = IncludeTrailingPathDelimiter(GetCurrentDir()) + "Noname.qel";
     AddDefaultRelationTypes();
-    FContainer->SetModified(false);
+    Container()->SetModified(false);
   }
-  SetCaption(FContainer->FileName);
+  SetCaption(Container()->FileName);
 }
 
 void TQELMain::closeEvent(QCloseEvent* event) {
@@ -171,7 +164,7 @@ void TQELMain::RunWaitingCommand() {
 // An error box of the model during a save is one of that save's refusals: a timed save shows
 // it once.
 void TQELMain::ShowErrorBox(const std::string& text) {
-  if (FSaveTarget) return ReportSaveError(FSaveTarget->first, text, FSaveTarget->second, true);
+  if (FKeeper) return FKeeper->ShowErrorBox(text);
   MessageDlg(text, TMsgDlgType::mtError, mbOK);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the multiple-document frame that owns the open project, carries the project
-// commands and offers the services through which the other windows keep each other in step.
+// The main window: the multiple-document frame that carries the project commands and offers
+// the services through which the other windows keep each other in step. The open project and
+// every read and write of it belong to the keeper (ProjectKeeper.h), which the window owns.
 // The shell reaches it through the global QELMain; the other windows through MainServices
 // (windows/MainServices.h), which it implements.
 //
@@ -18,7 +19,7 @@
 //  4. every navigator is unbound (TNavForm::SetContainer(nullptr)).
 // Then the old project is freed and the new one is bound to the navigators.
 #include "model/Container.h"
-#include "model/ProjectLock.h"
+#include "ProjectKeeper.h"
 #include "platform/qt/Dialogs.h"
 #include "windows/MainServices.h"
 
@@ -69,8 +70,10 @@ public:
   explicit TQELMain(QWidget* parent = nullptr);
   ~TQELMain() override;
 
-  // ---- the open project (owned; never null)
-  TContainer* Container() const { return FContainer.get(); }
+  // ---- the open project (owned by the keeper; never null)
+  TContainer* Container() const { return FKeeper->Project(); }
+  // The keeper of the project's life: every read and write of a project goes through it.
+  TProjectKeeper& Keeper() const { return *FKeeper; }
 
   // ---- services for the other windows
   QWidget* MainWidget() override { return this; }
@@ -88,7 +91,9 @@ public:
   void StoreNavigatorEdits() override;
   // Every open window stores its pending edits: the navigators and the windows opened from
   // them, the New Note window, then whatever listens to PendingEditsRequested.
-  void StorePendingEdits();
+  void StorePendingEdits() override;
+  bool ExportProject(const std::string& base, const std::function<std::unique_ptr<TSearchExport>()>& build,
+                     const std::function<void()>& step) override;
   // Whether a sheet window shows the sheet.
   bool IsSheetOpen(const TSheetItem* Sheet) const override;
   // Whether the sheet is one of the project's sheets (also while a search filter hides it).
@@ -164,28 +169,15 @@ public:
   void Help();
   void MI_HelpAboutClick();
 
-  // ---- project operations
-  // Loads the project into the (fresh) open project; on failure reports it and starts a new
-  // project in its place.
-  void LoadProject(const std::string& FileName);
-  // Writes the project file and the data files; false (after telling the user) on failure.
-  bool SaveProject(const std::string& FileName);
-  // The Save As dialog; true when the user chose a name (it is then the project's name).
-  bool SaveAsDialog();
-  // Offers to save a modified project; false when the user cancels or the save fails.
-  bool QuerySaveProject();
-  // Offers to rename sheets called "New Sheet" that hold notes, then saves.
-  void NotesOnNewSheet();
+  // ---- project operations (the keeper's)
+  void LoadProject(const std::string& FileName) { FKeeper->Load(FileName); }
+  bool SaveProject(const std::string& FileName) { return FKeeper->Save(FileName); }
+  bool SaveAsDialog() { return FKeeper->SaveAsDialog(); }
+  bool QuerySaveProject() { return FKeeper->QuerySave(); }
+  // Offers to rename sheets called "New Sheet" that hold notes, then saves; true when saved.
+  bool NotesOnNewSheet();
   void AddDefaultRelationTypes();
-  // Copies every note's picture and logo that lies elsewhere into Folder, and the notes refer
-  // to the copies (see GatherNotePictures). The pictures a loaded project names outside its
-  // folder wait for the user's answer, asked by the first save the user asks for. A line for
-  // each file that could not be copied.
-  std::vector<std::string> CopyNoteImages(const std::string& Folder);
-  // Imports another project behind the open one's items (offsets as recorded by Import).
-  void ImportProject(const std::string& FileName);
-  // Whether the project has never been given a name.
-  bool IsUnnamed() const;
+  bool IsUnnamed() const { return FKeeper->IsUnnamed(); }
 
   // ---- start-up and close
   void FormShow();
@@ -193,34 +185,22 @@ public:
 
   // ---- settings, autosave and backup
   static std::string ReadLastProject();
-  void WriteLastProject();
   void ReadIDLoad();
   // The stored autosave settings into the autosave window, then both timer intervals.
   void ReadAutoSaveSettings();
-  // Writes a project file and the data files under the backup name; the project keeps its
-  // name, folder and modified state. False (after telling the user) on failure.
-  bool SaveBackup(const std::string& FileName);
-  // A tick that finds the other kind of save under way runs right after that save; a tick
-  // during a save of its own kind is covered by that save, one during a load is dropped.
-  // A tick writes nothing when the project holds nothing new for its files. An unnamed
-  // project is autosaved under a name of its own (UnnamedWorkName) and stays unnamed and
-  // modified, so the save query still offers to save it.
-  void trAutoSaveTimer();
-  void trAutoSaveBackupTimer();
+  bool SaveBackup(const std::string& FileName) { return FKeeper->SaveBackup(FileName); }
+  void trAutoSaveTimer() { FKeeper->AutoSaveTick(); }
+  void trAutoSaveBackupTimer() { FKeeper->BackupTick(); }
   // True while a save or a backup runs (its error box included).
-  bool Saving() const { return FSaving != TSaveKind::None; }
+  bool Saving() const { return FKeeper->Saving(); }
   // True while a save, backup, load or project command runs. The commands that replace or
   // change the project wait meanwhile and run, in order, once it is over.
   bool Busy() const { return FBusy > 0; }
-  // Where the timers keep an unnamed project's work: a name in the work-files folder
-  // (WorkFilesFolder) that no other project uses, made on first use and kept until the
-  // project is replaced.
-  std::string UnnamedWorkName();
-  // Where the autosave writes the open project: its own name, or UnnamedWorkName.
-  std::string AutoSaveName();
-  // Whether a backup may go to the location: not onto the open project's own data files,
-  // and onto another project's only when the user agrees. Says why when it may not.
-  bool BackupLocationAccepted(const std::string& location, const std::string& current);
+  std::string UnnamedWorkName() { return FKeeper->UnnamedWorkName(); }
+  std::string AutoSaveName() { return FKeeper->AutoSaveName(); }
+  bool BackupLocationAccepted(const std::string& location, const std::string& current) {
+    return FKeeper->BackupLocationAccepted(location, current);
+  }
   // The help pages' first page, installed beside the program.
   static std::string HelpFile();
 
@@ -234,13 +214,6 @@ public:
   std::unique_ptr<TStartForm> StartForm;
   // The window of the last New Note command (owned), or null.
   QPointer<TNotePrp> NewNoteWindow;
-  // Counts of each kind before the last import.
-  int32_t ImportNoteOffset = 0;
-  int32_t ImportSheetOffset = 0;
-  int32_t ImportAttachmentOffset = 0;
-  int32_t ImportRelationOffset = 0;
-  int32_t ImportPositionOffset = 0;
-  int32_t ImportLinkOffset = 0;
 
   // ---- components
   QMdiArea* MdiArea;
@@ -303,6 +276,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  friend class TProjectKeeper;
   void FormCreate();
   void CreateComponents();
   void CreateToolBars();
@@ -324,59 +298,15 @@ private:
   // A new search window on the page of the kind.
   TfrmSearch* SelectSearch(int kind);
   void SetCaption(const std::string& fileName);
-  std::unique_ptr<TContainer> NewContainer(const std::string& fileName);
   // Frees the open project after every window let go of it (see the top of this file).
   void ReplaceProject(std::unique_ptr<TContainer> next);
-  // Whether a save under the name may replace the data files it would write: asks when
-  // they exist and are not those of the open project or of the project file the user
-  // agreed to replace.
-  bool MayReplaceDataFiles(const std::string& projectFile);
-  // The project files other than the name whose data files a save under the name replaces:
-  // those in its folder ("Mine.qel" and "Mine.v2.qel" share "Mine_*.dat") and the open
-  // project's own name.
-  std::vector<std::string> DataFileOwners(const std::string& projectFile) const;
   // A new project with the default relation types, bound to the windows.
   void StartNewProject(const std::string& fileName);
-  // Marks the project as open for other programs (see TProjectLock); tell: says so when
-  // another program has it open too.
-  void HoldProjectOpen(const std::string& fileName, bool tell);
   void BindNavigators();
   void CloseProjectWindows();
-  TImportOffsets RecordedImportOffsets() const;
-  // The "Please wait..." window of a save, shown and painted.
-  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(const QPoint& place, const QString& title = "Saving data");
+  // The "Please wait..." window of a save (of a backup), shown and painted.
+  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(bool backup);
   QPoint SaveProgressPlace() const;
-  // A load error's own message, then the data file and line where reading stopped.
-  std::string ReadErrorDetail(const std::exception& error) const;
-  static constexpr const char* kDirectoryError = "Error Creating Directory";
-  enum class TSaveKind { None, Project, Backup };
-  // Marks a save as running for its lifetime.
-  class TSaveRun {
-  public:
-    TSaveRun(TSaveKind& flag, TSaveKind kind) : FFlag(flag), FBefore(flag) {
-      if (flag == TSaveKind::None) flag = kind;
-    }
-    ~TSaveRun() { FFlag = FBefore; }
-    TSaveRun(const TSaveRun&) = delete;
-    TSaveRun& operator=(const TSaveRun&) = delete;
-
-  private:
-    TSaveKind& FFlag;
-    TSaveKind FBefore;
-  };
-  // The save whose refusals the model's error boxes are, for its lifetime (see ShowErrorBox).
-  class TSaveTarget {
-  public:
-    TSaveTarget(TQELMain& main, const std::string& name, bool timed) : FMain(main) {
-      FMain.FSaveTarget = {name, timed};
-    }
-    ~TSaveTarget() { FMain.FSaveTarget.reset(); }
-    TSaveTarget(const TSaveTarget&) = delete;
-    TSaveTarget& operator=(const TSaveTarget&) = delete;
-
-  private:
-    TQELMain& FMain;
-  };
   // Counts one busy run for its lifetime (see Busy).
   class TBusyRun {
   public:
@@ -392,51 +322,14 @@ private:
   std::unique_ptr<TBusyRun> CommandRun(std::function<void()> command);
   void PostWaitingCommand();
   void RunWaitingCommand();
-  // A timed save does not repeat an error already shown for that name (see ReportSaveError).
-  bool WriteProjectSave(std::string FileName, bool timed = false);
-  // The backup location of the autosave window.
-  std::string BackupFileName() const;
-  // The project file and data files under the name; name, folder and modified state stay.
-  // An unnamed project's autosave writes so too, as a save of the project kind.
-  bool WriteBackup(const std::string& FileName, TSaveKind kind = TSaveKind::Backup, bool timed = false);
-  // Shows a save's error (an error box, or a plain message), except for a timed save whose
-  // name had the same error before: a save refused at every tick says so once, until a save
-  // under that name succeeds or the project is replaced.
-  void ReportSaveError(const std::string& target, const std::string& text, bool timed, bool errorBox = false);
-  static std::string SaveErrorText(const std::exception& error);
-  // A save under the name succeeded: its next error is shown again.
-  void ForgetRefusals(const std::string& target);
-  // Tells the user once, after a load, when the project's files cannot be written.
-  void SayIfReadOnly(const std::string& FileName);
-  // The timers' writes, each skipped when there is nothing new to write.
-  void WriteAutoSave();
-  void WriteTimedBackup();
-  // Whether the target already holds the project as it is now (as this program wrote it).
-  bool HoldsProject(const std::string& target) const;
-  void WroteProject(const std::string& target);
-  // Runs the timer saves that waited for a save to end.
-  void RunDueSaves();
 
-  std::unique_ptr<TContainer> FContainer;
-  std::unique_ptr<TProjectLock> FOpenHold; // while the open project has a name
+  std::unique_ptr<TProjectKeeper> FKeeper;
   // Carries this window's signals to the windows that listen through MainServices.
   TMainNotices* FNotices;
   bool FStarted = false;
-  TSaveKind FSaving = TSaveKind::None;
-  std::optional<std::pair<std::string, bool>> FSaveTarget; // name and timed, see TSaveTarget
-  bool FAutoSaveDue = false;
-  bool FBackupDue = false;
-  bool FLoading = false;
   int FBusy = 0;
   std::deque<std::function<void()>> FWaiting;
   bool FWaitingPosted = false;
-  // What the timers last wrote where: a fingerprint of the project's bytes by file name.
-  std::map<std::string, size_t> FWritten;
-  std::string FUnnamedWork;
-  // The project was changed by the user since it was made or opened.
-  bool FChanged = false;
-  std::string FRefusedBackup; // the location last refused at a tick
-  std::set<std::pair<std::string, std::string>> FRefusals; // (name, error text) shown for a save
   bool FFitOnResize = false;
 };
 

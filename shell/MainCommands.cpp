@@ -71,12 +71,12 @@ void TQELMain::TB_NewNoteClick() {
     if (NewNoteWindow->isVisible() && !NewNoteWindow->Closing) NewNoteWindow->UpdateItem(true);
     delete NewNoteWindow.data();
   }
-  TNoteItem* note = FContainer->AddNote(TNote());
+  TNoteItem* note = Container()->AddNote(TNote());
   NewNoteWindow = new TNotePrp(this, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   PlacePropertyWindow(NewNoteWindow);
-  NewNoteWindow->Container = FContainer.get();
-  NewNoteWindow->ShowNote(note, FContainer->RelationPool.get(), FContainer->LinkPool.get());
+  NewNoteWindow->Container = Container();
+  NewNoteWindow->ShowNote(note, Container()->RelationPool.get(), Container()->LinkPool.get());
   NewNoteWindow->PC_Note->setCurrentIndex(0);
   NewNoteWindow->show();
 }
@@ -85,10 +85,10 @@ void TQELMain::TB_NewSheetClick() {
   const auto run = CommandRun([this] { TB_NewSheetClick(); });
   if (!run) return;
   TSheetItem* sheet = nullptr;
-  for (int i = 0; i < FContainer->SheetCount() && !sheet; ++i)
-    if (FContainer->GetSheet(i)->Data.Name == "New Sheet") sheet = FContainer->GetSheet(i);
+  for (int i = 0; i < Container()->SheetCount() && !sheet; ++i)
+    if (Container()->GetSheet(i)->Data.Name == "New Sheet") sheet = Container()->GetSheet(i);
   if (!sheet) {
-    sheet = FContainer->AddSheet(TSheet());
+    sheet = Container()->AddSheet(TSheet());
     sheet->SetName("New Sheet");
   }
   // A window of that sheet comes forward rather than a second one.
@@ -101,7 +101,7 @@ void TQELMain::TB_NewSheetClick() {
   auto* window = new TDrawSheet();
   DrawSheet = window;
   QMdiSubWindow* sub = AddChildWindow(window);
-  window->SetSheet(FContainer.get(), sheet);
+  window->SetSheet(Container(), sheet);
   TB_FitToScreenClick();
   MdiArea->setActiveSubWindow(sub);
   sub->raise();
@@ -145,7 +145,7 @@ void TQELMain::CB_ZoomChange() {
 void TQELMain::TB_RelationsClick() {
   const auto run = CommandRun([this] { TB_RelationsClick(); });
   if (!RelationForm || !run) return;
-  RelationForm->SetContainer(FContainer.get());
+  RelationForm->SetContainer(Container());
   RelationForm->exec();
 }
 

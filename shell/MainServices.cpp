@@ -51,22 +51,27 @@ void TQELMain::StorePendingEdits() {
   emit PendingEditsRequested();
 }
 
+bool TQELMain::ExportProject(const std::string& base, const std::function<std::unique_ptr<TSearchExport>()>& build,
+                             const std::function<void()>& step) {
+  return FKeeper->Export(base, build, step);
+}
+
 bool TQELMain::IsSheetOpen(const TSheetItem* Sheet) const {
   const auto windows = ChildWindows<TDrawSheet>();
   return Sheet && std::any_of(windows.begin(), windows.end(), [Sheet](TDrawSheet* w) { return w->GetSheet() == Sheet; });
 }
 
 bool TQELMain::SheetExists(const TSheetItem* Sheet) const {
-  const auto& all = FContainer->SheetPool->AllItems();
+  const auto& all = Container()->SheetPool->AllItems();
   return Sheet && std::find(all.begin(), all.end(), Sheet) != all.end();
 }
 
-void TQELMain::SyncSheetNotes() { FContainer->SyncAggregationNotes(); }
+void TQELMain::SyncSheetNotes() { Container()->SyncAggregationNotes(); }
 
 void TQELMain::ShowSearchWindow() {
   // Windows made earlier stay open; frmSearch names the newest.
   frmSearch = new TfrmSearch(this);
-  frmSearch->SetContainer(FContainer.get());
+  frmSearch->SetContainer(Container());
   // Wider than 181 pixels where this platform's fonts and the colour filters need it.
   const int width = std::max(181, frmSearch->NeededWidth());
   PlaceAtRightEdge(frmSearch, width);

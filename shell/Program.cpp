@@ -11,9 +11,34 @@
 #include "windows/props/NoteProp.h"
 #include "windows/links/RelationFrm.h"
 
+#include "platform/qt/Dialogs.h"
+
 #include <QApplication>
+#include <exception>
 
 namespace qel {
+
+bool DeliverGuarded(const std::function<bool()>& deliver) {
+  std::string text;
+  try {
+    return deliver();
+  } catch (const std::exception& error) {
+    text = error.what();
+  } catch (...) {
+    text = "An unexpected error occurred.";
+  }
+  // Outside the handler: the box's own events are guarded again.
+  try {
+    MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  } catch (...) {
+    // nothing left to tell it with
+  }
+  return false;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
 
 TProgram::TProgram() {
   QCoreApplication::setApplicationName("QEL");

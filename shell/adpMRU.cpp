@@ -47,8 +47,8 @@ void TadpMRU::Changed() {
     RebuildMenu();
 }
 
-void TadpMRU::AddFile(const std::string& FileName) {
-  if (FileName.empty()) return;
+bool TadpMRU::AddFile(const std::string& FileName) {
+  if (FileName.empty()) return true;
   BeginUpdate();
   LoadFromRegistry(); // as stored, what another program added included
   FFiles.erase(std::remove(FFiles.begin(), FFiles.end(), FileName), FFiles.end());
@@ -56,7 +56,7 @@ void TadpMRU::AddFile(const std::string& FileName) {
   if (FFiles.size() > FMaxItems) FFiles.resize(FMaxItems);
   Changed();
   EndUpdate();
-  SaveToRegistry();
+  return SaveToRegistry();
 }
 
 void TadpMRU::SetMaxItems(uint32_t Value) {
@@ -111,13 +111,15 @@ void TadpMRU::LoadFromRegistry() {
   EndUpdate();
 }
 
-void TadpMRU::SaveToRegistry() {
+bool TadpMRU::SaveToRegistry() {
   TRegistry registry;
-  if (FRegistryPath.empty() || !registry.OpenKey(FRegistryPath, true)) return;
+  if (FRegistryPath.empty()) return true;
+  if (!registry.OpenKey(FRegistryPath, true)) return false;
   // Every old entry goes, so none comes back from behind a gap.
   for (const std::string& name : registry.GetValueNames())
     if (MruNumber(name)) registry.DeleteValue(name);
   for (size_t i = 0; i < FFiles.size(); ++i) registry.WriteString("MRU" + IntToStr(static_cast<long long>(i + 1)), FFiles[i]);
+  return registry.CloseKey();
 }
 
 void TadpMRU::RebuildMenu() {

@@ -31,7 +31,8 @@ public:
   ~TadpMRU() override;
 
   // Puts the name at the top (an equal name moves there); keeps at most MaxItems names.
-  void AddFile(const std::string& FileName);
+  // False when the list could not be stored.
+  bool AddFile(const std::string& FileName);
   const std::vector<std::string>& Files() const { return FFiles; }
 
   uint32_t MaxItems() const { return FMaxItems; }
@@ -46,7 +47,8 @@ public:
   TMRUClickEvent OnClick;
 
   void LoadFromRegistry();
-  void SaveToRegistry();
+  // False when the settings could not be written.
+  bool SaveToRegistry();
   void RebuildMenu();
   void RemoveMenuItems();
   void ItemClick(QObject* Sender);

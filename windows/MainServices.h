@@ -10,9 +10,9 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
-#include <string>
-
+#include <functional>
 #include <memory>
+#include <string>
 
 class QComboBox;
 class QMenuBar;
@@ -25,6 +25,7 @@ namespace qel {
 class TContainer;
 class TPoolItem;
 class TSheetItem;
+class TSearchExport;
 
 // The main window's notices to the windows.
 class TMainNotices : public QObject {
@@ -70,6 +71,13 @@ public:
   virtual void RefreshSheetWindows() = 0;
   // Makes every navigator store its shown property page.
   virtual void StoreNavigatorEdits() = 0;
+  // Every open window stores its pending edits (before a search reads the items).
+  virtual void StorePendingEdits() = 0;
+  // Writes a search's export as the project base + ".qel" through the keeper of the project,
+  // which stores every window's edits, then builds the export, takes the target's lock and
+  // reports a failure itself. False when nothing was written.
+  virtual bool ExportProject(const std::string& base, const std::function<std::unique_ptr<TSearchExport>()>& build,
+                             const std::function<void()>& step) = 0;
   // Whether a sheet window shows the sheet.
   virtual bool IsSheetOpen(const TSheetItem* Sheet) const = 0;
   // Aggregation notes follow their sheets' names and colours.

@@ -54,11 +54,15 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
   return true;
 }
 
-void TRegistry::CloseKey() {
-  if (!FSettings) return;
+bool TRegistry::CloseKey() {
+  if (!FSettings) return true;
   FSettings->sync();
+  const bool stored = FSettings->status() == QSettings::NoError;
   FSettings.reset();
+  return stored;
 }
+
+std::string TRegistry::StoreFileName() { return FromQString(OpenStore()->fileName()); }
 
 bool TRegistry::ValueExists(const std::string& Name) const {
   return FSettings && FSettings->childKeys().contains(ToQString(Name));

@@ -20,8 +20,8 @@ public:
   // Opens a key such as "Software\Brask\QEL" (a leading "\" is ignored). Without CanCreate a
   // key that holds no value yet cannot be opened. Keys outside the program's own are refused.
   bool OpenKey(const std::string& Key, bool CanCreate);
-  // Writes what was changed to disk.
-  void CloseKey();
+  // Writes what was changed to disk; false when the store could not be written.
+  bool CloseKey();
   bool KeyExists(const std::string& Key) const;
 
   bool ValueExists(const std::string& Name) const;
@@ -32,6 +32,8 @@ public:
   // The names of the open key's values.
   std::vector<std::string> GetValueNames() const;
 
+  // The file that holds the store.
+  static std::string StoreFileName();
   // Keeps the store in Folder from now on (tests use a temporary folder).
   static void SetStorageFolder(const std::string& Folder);
 

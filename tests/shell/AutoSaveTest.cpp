@@ -7,12 +7,14 @@
 #include "shell/AutoSave.h"
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
+#include "shell/adpMRU.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <climits>
+#include <filesystem>
 #include <functional>
 
 namespace qel::test {
@@ -128,7 +130,8 @@ TEST_F(AutoSaveTest, LocatingTheBackupAndFinishing) {
   EXPECT_EQ(frmAutoSave->edLocateBackupWorkFiles->text(), before);
   EXPECT_EQ(Script.Shown[0].File.Filter, "qel|*.qel");
   frmAutoSave->btnLocateBackupWorkfilesClick();
-  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "b/Safe.qel");
+  // The folder chosen; the name is the project's.
+  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "b/Noname backup.qel");
   frmAutoSave->show();
   frmAutoSave->bnAutoSaveFinishClick();
   EXPECT_FALSE(frmAutoSave->isVisible());
@@ -142,7 +145,8 @@ TEST_F(AutoSaveTest, StoredSettingsAreReadAfterALoad) {
   OpenProject({});
   EXPECT_EQ(frmAutoSave->edWorkFileAutoSaveHours->text(), "2");
   EXPECT_EQ(frmAutoSave->edWorkFileAutoSaveMinutes->text(), "0");
-  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "bk/Back.qel");
+  // A location stored by older settings names a file: its folder holds this project's backup.
+  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "bk/Proj backup.qel");
   EXPECT_EQ(frmAutoSave->edBackupWorkFileAutoSaveHours->text(), "6");
   EXPECT_EQ(QELMain->trAutoSave->interval(), 7200000);
 }
@@ -237,28 +241,38 @@ TEST_F(AutoSaveTest, TheWindowShowsWhereTheAutosaveWrites) {
   EXPECT_EQ(ExistingDataFiles(Root + "theirs/Noname.qel").size(), 0u);
 }
 
-// Fault: the default backup was always "noname backup", whatever project was open.
-TEST_F(AutoSaveTest, TheDefaultBackupIsNamedAfterTheProjectUntilTheUserPicksOne) {
+// Fault: the default backup was always "noname backup", whatever project was open. Fault: once
+// a location was picked every project backed up over the one file named there.
+TEST_F(AutoSaveTest, TheBackupIsNamedAfterTheProjectInTheFolderPicked) {
   OpenProject({});
   const std::string backup = FromQString(frmAutoSave->edLocateBackupWorkFiles->text());
   EXPECT_EQ(ExtractFileName(backup), "Proj backup.qel");
   EXPECT_EQ(ExtractFileName(ExcludeTrailingPathDelimiter(ExtractFilePath(backup))), "Backup");
   Script.AnswerSave(true, Root + "Mine.qel");
   frmAutoSave->btnLocateBackupWorkfilesClick();
+  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "Proj backup.qel");
   Script.AnswerSave(true, Root + "Other.qel");
   QELMain->MI_FileSaveAsClick();
-  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "Mine.qel");
+  EXPECT_EQ(FromQString(frmAutoSave->edLocateBackupWorkFiles->text()), Root + "Other backup.qel");
+  Project().GetNote(0)->SetName("Changed");
+  QELMain->trAutoSaveBackupTimer();
+  TContainer written;
+  written.Load(Root + "Other backup.qel");
+  EXPECT_EQ(written.GetNote(0)->Data.Name, "Changed");
 }
 
-TEST_F(AutoSaveTest, AFailingBackupReports) {
+// Fault: a backup whose folder could not be made showed two boxes, neither naming the folder.
+TEST_F(AutoSaveTest, AFailingBackupReportsOnceNamingTheFolderAndTheBackup) {
   OpenProject({});
   WriteFileBytes(Root + "blocker", "x");
-  Script.Answer(mrOk).Answer(mrOk);
+  Script.Answer(mrOk);
   EXPECT_FALSE(QELMain->SaveBackup(Root + "blocker/Back.qel"));
-  ASSERT_EQ(Script.Shown.size(), 2u);
-  EXPECT_EQ(Script.Shown[0].Text, "Error Creating Directory");
+  ASSERT_EQ(Script.Shown.size(), 1u);
   const std::string head = "An error occurred while trying to save the current project!\nDetailInfo: ";
-  EXPECT_EQ(Script.Shown[1].Text.substr(0, head.size()), head);
+  EXPECT_EQ(Script.Shown[0].Text.substr(0, head.size()), head);
+  EXPECT_NE(Script.Shown[0].Text.find("folder cannot be made"), std::string::npos) << Script.Shown[0].Text;
+  EXPECT_NE(Script.Shown[0].Text.find(Root + "blocker/"), std::string::npos) << Script.Shown[0].Text;
+  EXPECT_NE(Script.Shown[0].Text.find("\nBackup: " + Root + "blocker/Back.qel"), std::string::npos);
 }
 
 // Fault: a tick wrote the project whether or not anything had changed.
@@ -290,14 +304,14 @@ TEST_F(AutoSaveTest, ABackupTickDuringASaveRunsRightAfterIt) {
     savingSeen = QELMain->Saving();
     QELMain->trAutoSaveTimer();       // covered by the save under way
     QELMain->trAutoSaveBackupTimer(); // waits for it
-    backupInsideTheBox = FileExists(TContainer::DataFileName(backup, "_Not"));
+    backupInsideTheBox = FileExists(TContainer::DataFileName(Root + "bk/Proj backup.qel", "_Not"));
   });
   QELMain->trAutoSaveTimer();
   EXPECT_TRUE(savingSeen);
   EXPECT_FALSE(backupInsideTheBox);
   EXPECT_EQ(Script.Shown.size(), 1u);
-  EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, "_Not")));
-  EXPECT_TRUE(FileExists(backup));
+  EXPECT_TRUE(FileExists(TContainer::DataFileName(Root + "bk/Proj backup.qel", "_Not")));
+  EXPECT_TRUE(FileExists(Root + "bk/Proj backup.qel"));
   EXPECT_FALSE(QELMain->Saving());
 }
 
@@ -307,16 +321,51 @@ TEST_F(AutoSaveTest, AnAutosaveTickDuringABackupRunsRightAfterIt) {
   WriteFileBytes(Root + "blocker", "x");
   frmAutoSave->edLocateBackupWorkFiles->setText(ToQString(Root + "blocker/Back.qel"));
   bool savedInsideTheBox = true;
-  Script.Answer(mrOk).Answer(mrOk, [&] {
+  Script.Answer(mrOk, [&] {
     QELMain->trAutoSaveBackupTimer(); // covered by the backup under way
     QELMain->trAutoSaveTimer();
     savedInsideTheBox = !Project().IsModified();
   });
   QELMain->trAutoSaveBackupTimer();
-  ASSERT_EQ(Script.Shown.size(), 2u); // "Error Creating Directory", then the save error
+  ASSERT_EQ(Script.Shown.size(), 1u); // the folder cannot be made
   EXPECT_FALSE(savedInsideTheBox);
   EXPECT_FALSE(Project().IsModified());
   EXPECT_NE(ReadBytes(TContainer::DataFileName(name, "_Not")).find("Later"), std::string::npos);
+}
+
+// Fault: the unnamed work's autosave into a folder that could not be made showed "Error
+// Creating Directory", then "Path not found", naming neither the folder nor the autosave.
+// Fault: two programs' unnamed work autosaved in one second went into one file.
+TEST_F(AutoSaveTest, TheUnnamedWorksAutosaveNamesItsFolderOnceAndNeverWritesAnothersFile) {
+  SetLastProject("");
+  StartUp();
+  std::filesystem::remove_all(ToNativePath(Home + "Documents"));
+  WriteFileBytes(Home + "Documents", "a file where the documents folder belongs");
+  Script.Answer(mrOk);
+  for (int tick = 0; tick < 3; ++tick) {
+    TNote note;
+    note.Name = "Tick " + std::to_string(tick);
+    Project().AddNote(note);
+    QELMain->trAutoSaveTimer();
+  }
+  ASSERT_EQ(Script.Shown.size(), 1u);
+  const std::string& text = Script.Shown[0].Text;
+  EXPECT_NE(text.find("The folder cannot be made"), std::string::npos) << text;
+  EXPECT_NE(text.find(WorkFilesFolder()), std::string::npos) << text;
+  EXPECT_NE(text.find("Autosave of the work not yet named: " + WorkFilesFolder() + "Noname "), std::string::npos) << text;
+  // The folder is back, and another program took the name meanwhile: its file stays its own.
+  DeleteFile(Home + "Documents");
+  std::filesystem::create_directories(ToNativePath(WorkFilesFolder()));
+  const std::string taken = QELMain->UnnamedWorkName();
+  WriteFileBytes(taken, "another program's work");
+  QELMain->trAutoSaveTimer();
+  EXPECT_EQ(ReadBytes(taken), "another program's work");
+  EXPECT_FALSE(FileExists(TContainer::DataFileName(taken, "_Not")));
+  const std::string mine = QELMain->adpMRU1->Files().front();
+  EXPECT_NE(mine, taken);
+  TContainer written;
+  written.Load(mine);
+  EXPECT_EQ(written.NoteCount(), 3);
 }
 
 } // namespace

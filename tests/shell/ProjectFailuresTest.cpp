@@ -267,17 +267,17 @@ TEST_F(ProjectFailuresTest, AReadOnlyProjectSaysSoOnceAndKeepsItsChanges) {
     WriteFileBytes(Root + "blocker", "a file where the backup folder should be");
     frmAutoSave->edLocateBackupWorkFiles->setText(ToQString(Root + "blocker/Back.qel"));
     Project().GetNote(0)->SetName("Changed");
-    Script.Answer(mrOk).Answer(mrOk).Answer(mrOk);
+    Script.Answer(mrOk).Answer(mrOk);
     for (int tick = 0; tick < 3; ++tick) {
       QELMain->trAutoSaveTimer();
       QELMain->trAutoSaveBackupTimer();
       Project().GetNote(0)->SetName("Again " + std::to_string(tick));
     }
-    ASSERT_EQ(Script.Shown.size(), 4u);
+    ASSERT_EQ(Script.Shown.size(), 3u);
     EXPECT_EQ(Script.Shown[1].Text.substr(0, kSaveError.size()), kSaveError);
     EXPECT_NE(Script.Shown[1].Text.find(file), std::string::npos) << Script.Shown[1].Text;
-    EXPECT_EQ(Script.Shown[2].Text, "Error Creating Directory");
-    EXPECT_EQ(Script.Shown[3].Text.substr(0, kSaveError.size()), kSaveError);
+    EXPECT_EQ(Script.Shown[2].Text.substr(0, kSaveError.size()), kSaveError); // the backup's folder, once
+    EXPECT_NE(Script.Shown[2].Text.find("Backup: " + Root + "blocker/Proj backup.qel"), std::string::npos);
     EXPECT_TRUE(Project().IsModified());
     Script.Answer(mrYes).Answer(mrCancel);
     QELMain->TB_NewClick();
@@ -286,7 +286,7 @@ TEST_F(ProjectFailuresTest, AReadOnlyProjectSaysSoOnceAndKeepsItsChanges) {
     // Writable again: the next tick saves without a word; a later refusal is told again.
     protect(file, false);
     QELMain->trAutoSaveTimer();
-    EXPECT_EQ(Script.Shown.size(), 6u);
+    EXPECT_EQ(Script.Shown.size(), 5u);
     EXPECT_FALSE(Project().IsModified());
     TContainer saved;
     saved.Load(name);
@@ -296,7 +296,7 @@ TEST_F(ProjectFailuresTest, AReadOnlyProjectSaysSoOnceAndKeepsItsChanges) {
     Script.Answer(mrOk);
     QELMain->trAutoSaveTimer();
     QELMain->trAutoSaveTimer();
-    EXPECT_EQ(Script.Shown.size(), 7u);
+    EXPECT_EQ(Script.Shown.size(), 6u);
     protect(file, false);
     DeleteFile(Root + "blocker");
   }
@@ -334,12 +334,12 @@ TEST_F(ProjectFailuresTest, ImportRecordsTheOffsetsEvenWhenCancelled) {
   for (int i = 0; i < 6; ++i) project.AssignNoteToSheet(project.GetNote(i % 5), project.GetSheet(i / 5));
   Script.Answer(mrNo).AnswerOpen(false);
   QELMain->tbImportClick();
-  EXPECT_EQ(QELMain->ImportNoteOffset, 5);
-  EXPECT_EQ(QELMain->ImportSheetOffset, 2);
-  EXPECT_EQ(QELMain->ImportAttachmentOffset, 1);
-  EXPECT_EQ(QELMain->ImportLinkOffset, 4);
-  EXPECT_EQ(QELMain->ImportRelationOffset, 3);
-  EXPECT_EQ(QELMain->ImportPositionOffset, 6);
+  EXPECT_EQ(QELMain->Keeper().ImportNoteOffset, 5);
+  EXPECT_EQ(QELMain->Keeper().ImportSheetOffset, 2);
+  EXPECT_EQ(QELMain->Keeper().ImportAttachmentOffset, 1);
+  EXPECT_EQ(QELMain->Keeper().ImportLinkOffset, 4);
+  EXPECT_EQ(QELMain->Keeper().ImportRelationOffset, 3);
+  EXPECT_EQ(QELMain->Keeper().ImportPositionOffset, 6);
   EXPECT_EQ(Project().NoteCount(), 5);
 }
 

@@ -184,7 +184,7 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
                                                                     {gone, ""}}
                 : pictures;
     const std::string saved = c.Folder() == WorkFilesFolder() ? QELMain->UnnamedWorkName()
-                              : c.Folder() == Root + "bk/"   ? Root + "bk/Back.qel"
+                              : c.Folder() == Root + "bk/"   ? Root + "bk/Proj backup.qel" // named after the project
                                                              : Project().FileName;
     TContainer back;
     back.Load(saved);

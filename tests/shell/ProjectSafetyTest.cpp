@@ -1,6 +1,8 @@
 // What saves and autosaves may overwrite, and commands that arrive while a save runs.
 #include "ShellFixture.h"
 
+#include "model/ProjectLock.h"
+#include "model/SaveJournal.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/Registry.h"
@@ -8,8 +10,12 @@
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
 #include "shell/adpMRU.h"
+#include "windows/props/NoteProp.h"
+#include "windows/search/Search.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +24,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qel::test {
 namespace {
@@ -168,51 +177,53 @@ TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingTheOpenProjectsSavedStateUnde
 
 // Fault: a backup location could be the open project itself (an empty location even became
 // the last project), and one holding another project's data files was taken without a word.
+// The backup is "<project> backup.qel" in the folder picked, never the project's own files.
 TEST_F(ProjectSafetyTest, ABackupLocationOfTheOpenOrAnotherProjectIsRefusedOrAsked) {
   const std::string mine = OpenProject({2, 1, 0, 1}, "mine/Mine.qel");
-  WriteProject(*BuildProject({1, 1, 0, 0, "Other"}), Root + "other/Other.qel");
+  // Someone's project named as this project's backup would be.
+  WriteProject(*BuildProject({1, 1, 0, 0, "Other"}), Root + "other/Mine backup.qel");
   const std::string before = Backup();
   struct TCase {
-    std::string Location;
-    int Answer; // 0: refused without a question
-    bool Taken;
+    std::string Location; // picked in the dialog
+    int Answer;           // 0: no question
+    std::string Taken;    // shown afterwards; empty: as before
   };
   const TCase cases[] = {
-      {mine, 0, false},
-      {Root + "mine/Mine.copy.qel", 0, false}, // the same data files under a dotted name
-      {Root + "other/Other.qel", mrNo, false},
-      {Root + "other/Other.qel", mrYes, true},
-      {Root + "fresh/Fresh backup.qel", -1, true}, // nothing there: no question
+      {mine, 0, Root + "mine/Mine backup.qel"}, // beside the project, not over it
+      {Root + "mine/Mine.copy.qel", 0, Root + "mine/Mine backup.qel"},
+      {Root + "other/Other.qel", mrNo, ""},
+      {Root + "other/Other.qel", mrYes, Root + "other/Mine backup.qel"},
+      {Root + "fresh/Fresh backup.qel", 0, Root + "fresh/Mine backup.qel"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Location);
     SetBackup(before);
     Script.Shown.clear();
     Script.AnswerSave(true, c.Location);
-    if (c.Answer == 0) Script.Answer(mrOk);
-    else if (c.Answer > 0) Script.Answer(c.Answer);
+    if (c.Answer > 0) Script.Answer(c.Answer);
     frmAutoSave->btnLocateBackupWorkfilesClick();
-    EXPECT_EQ(Backup(), c.Taken ? c.Location : before);
-    if (c.Answer == 0) {
-      ASSERT_EQ(Script.Shown.size(), 2u);
-      EXPECT_NE(Script.Shown[1].Text.find("own data files"), std::string::npos) << Script.Shown[1].Text;
+    EXPECT_EQ(Backup(), c.Taken.empty() ? before : c.Taken);
+    ASSERT_EQ(Script.Shown.size(), c.Answer ? 2u : 1u);
+    if (c.Answer) {
+      EXPECT_NE(Script.Shown[1].Text.find(Root + "other/Mine backup_Not.dat"), std::string::npos);
     }
   }
   // An empty location becomes the default one, never the project's own.
   frmAutoSave->edLocateBackupWorkFiles->clear();
   frmAutoSave->btnSetAutoSaveClick();
   EXPECT_EQ(Backup(), before);
-  // A location stored earlier that is the project's own: the tick writes nothing, says so once.
+  // A location stored earlier that is the project's own: the tick writes the project's backup
+  // beside it and leaves the project's files alone.
   const std::vector<std::string> files = DataBytes(mine);
   SetBackup(mine);
   Project().GetNote(0)->SetName("Unsaved");
   Script.Shown.clear();
-  Script.Answer(mrOk);
   QELMain->trAutoSaveBackupTimer();
-  QELMain->trAutoSaveBackupTimer();
-  ASSERT_EQ(Script.Shown.size(), 1u);
-  EXPECT_NE(Script.Shown[0].Text.find("not written"), std::string::npos);
+  EXPECT_TRUE(Script.Shown.empty());
   EXPECT_EQ(DataBytes(mine), files);
+  TContainer backup;
+  backup.Load(Root + "mine/Mine backup.qel");
+  EXPECT_EQ(backup.GetNote(0)->Data.Name, "Unsaved");
 }
 
 // Fault: a save processes messages while it shows its progress; a command delivered then ran
@@ -308,8 +319,7 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     Program.reset();
     SetLastProject("");
     StartUp();
-    const std::string backup = Root + "bk/Noname backup.qel";
-    SetBackup(backup);
+    SetBackup(Root + "bk/Noname backup.qel");
     ASSERT_EQ(Project().FileName, Work + "Noname.qel");
     TNote note;
     note.Name = "Work";
@@ -317,9 +327,11 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     // A backup tick during that autosave runs right after it.
     QTimer::singleShot(0, QELMain, [] { QELMain->trAutoSaveBackupTimer(); });
     QELMain->trAutoSaveTimer();
-    EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, "_Not")));
     ASSERT_FALSE(QELMain->adpMRU1->Files().empty()); // found again in the Reopen list
     const std::string kept = QELMain->adpMRU1->Files().front();
+    // The backup is named after the work it holds.
+    const std::string backup = Root + "bk/" + TContainer::BaseName(kept) + " backup.qel";
+    EXPECT_TRUE(FileExists(TContainer::DataFileName(backup, "_Not")));
     {
       TRegistry settings; // already stored, for a program that ends without a word
       settings.OpenKey(kQelKey, false);
@@ -369,7 +381,7 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
       StartUp();
       EXPECT_NE(std::find(QELMain->adpMRU1->Files().begin(), QELMain->adpMRU1->Files().end(), kept),
                 QELMain->adpMRU1->Files().end());
-      SetBackup(backup);
+      SetBackup(Root + "bk/Noname backup.qel");
     }
     EXPECT_EQ(Project().NoteCount(), 0);
     // The blank project that takes its place overwrites nothing.
@@ -384,6 +396,203 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
     EXPECT_NE(QELMain->adpMRU1->Files().front(), kept);
     EXPECT_EQ(DataBytes(kept), keptBytes);
   }
+}
+
+// Every way that writes a project crossed with every guard. Fault: each guard reached only
+// some of them (the export took no lock, stored no pending edit and ignored a leftover
+// journal; two programs' unnamed work went into one file).
+TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
+  enum TGuard { SavingElsewhere, OpenElsewhere, PendingEdit, LeftoverJournal, ReadOnly, FailingDisk, GuardCount };
+  const char* guardNames[] = {"saving elsewhere", "open elsewhere", "pending edit", "leftover journal", "read-only",
+                              "failing disk"};
+  // Refused: the target as it was and one message naming it. Elsewhere: the target as it was
+  // (another program's work) and the work under a name of its own.
+  enum TOutcome { W, R, E };
+  struct TPath {
+    const char* Name;
+    std::function<std::string()> Open; // opens the project; the target
+    std::function<void(int guard, const std::string& target)> Answers;
+    std::function<void(const std::string& target)> Act;
+    TOutcome Outcomes[GuardCount];
+  };
+  const std::string folder = Root + "t/";
+  const std::string target = folder + "Target.qel";
+  const auto other = [&](const std::string& name) {
+    WriteProject(*BuildProject({2, 1, 0, 1, "Old"}), name);
+    return name;
+  };
+  const auto none = [](int, const std::string&) {};
+  const TPath paths[] = {
+      {"Save", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
+       [](const std::string&) { QELMain->TB_SaveClick(); }, {R, W, W, W, R, R}},
+      {"Save As", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+       [this](int, const std::string& t) { Script.AnswerSave(true, t); },
+       [](const std::string&) { QELMain->MI_FileSaveAsClick(); }, {R, R, W, W, R, R}},
+      {"save question", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); },
+       [this](int, const std::string&) { Script.Answer(mrYes).Answer(mrYes); },
+       [](const std::string&) { QELMain->TB_NewClick(); }, {R, W, W, W, R, R}},
+      {"autosave", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
+       [](const std::string&) { QELMain->trAutoSaveTimer(); }, {R, W, W, W, R, R}},
+      {"autosave of unnamed work",
+       [&] {
+         SetLastProject("");
+         StartUp();
+         TNote note;
+         note.Name = "Note 1";
+         Project().AddNote(note);
+         Project().SetModified(false);
+         return QELMain->UnnamedWorkName();
+       },
+       none, [](const std::string&) { QELMain->trAutoSaveTimer(); }, {E, E, W, E, E, R}},
+      {"backup",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         SetBackup(folder + "Any.qel");
+         return other(folder + "Proj backup.qel");
+       },
+       none, [](const std::string&) { QELMain->trAutoSaveBackupTimer(); }, {R, R, W, W, R, R}},
+      {"export",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         QELMain->ShowSearchWindow();
+         frmSearch->SelectSearchKind(0);
+         frmSearch->cbGlobalText1->setEditText("Note");
+         frmSearch->btn_searchClick(); // the export runs this search again
+         return other(target);
+       },
+       [this](int guard, const std::string&) {
+         if (guard != OpenElsewhere) Script.Answer(mrYes); // refused before it asks to replace
+       },
+       [](const std::string& t) { frmSearch->ExportResults("ExBig", t.substr(0, t.size() - 4)); },
+       {R, R, W, W, R, R}},
+      {"import into", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+       [this](int guard, const std::string& t) {
+         if (guard == PendingEdit) Script.Answer(mrNo); // the save question
+         Script.AnswerOpen(true, t);
+       },
+       [](const std::string&) { QELMain->tbImportClick(); }, {R, W, W, W, W, R}},
+  };
+  TProjectLock::WaitLimit = std::chrono::milliseconds(100);
+  for (const TPath& path : paths) {
+    const bool import = std::string(path.Name) == "import into";
+    for (int guard = 0; guard < GuardCount; ++guard) {
+      SCOPED_TRACE(std::string(path.Name) + ", " + guardNames[guard]);
+      Program.reset();
+      ClearFolder(folder);
+      ClearFolder(WorkFilesFolder());
+      std::filesystem::create_directories(ToNativePath(WorkFilesFolder()));
+      const std::string t = path.Open();
+      const bool unnamed = ExtractFilePath(t) == WorkFilesFolder();
+      // Another program's work file under the name the unnamed work would take.
+      if (unnamed && guard != PendingEdit && guard != FailingDisk) other(t);
+      std::unique_ptr<TProjectLock> elsewhere;
+      if (guard == SavingElsewhere || guard == OpenElsewhere) {
+        elsewhere = std::make_unique<TProjectLock>(t);
+        bool open = false;
+        ASSERT_TRUE(guard == SavingElsewhere ? elsewhere->LockAlone() : elsewhere->HoldOpen(open));
+        // Another user's program made the lock file (a test run by root can say so).
+        if (::getuid() == 0) {
+          ASSERT_EQ(::chown(elsewhere->FileName().c_str(), 65534, 65534), 0);
+        }
+      }
+      if (guard == LeftoverJournal && FileExists(t)) {
+        // A save stopped after its journal: the temporaries hold the state on disk.
+        std::vector<TJournalEntry> entries;
+        for (std::string_view suffix : TContainer::DataSuffixes) {
+          const std::string bytes = ReadBytes(FindFileNoCase(TContainer::DataFileName(t, suffix)));
+          TFileReplacement(FindFileNoCase(TContainer::DataFileName(t, suffix))).Write(bytes);
+          entries.push_back({std::string(suffix), bytes.size(), TSaveJournal::Checksum(bytes)});
+        }
+        TSaveJournal(t).Write(entries);
+      }
+      if (guard == ReadOnly && FileExists(t))
+        ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
+      // The pending edit is a colour picked in a note window, which nothing stores on its own.
+      constexpr TColor picked = 0x123456;
+      const std::string written = "Changed Note";
+      if (guard == PendingEdit) {
+        auto* window = new TNotePrp(QELMain, Qt::Window);
+        window->Container = &Project();
+        window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
+        window->show();
+        QELMain->NewNoteWindow = window;
+        // No field of its own to leave: only an asked store takes the colour in.
+        QCoreApplication::processEvents();
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        Script.AnswerColor(true, picked);
+        window->PN_NoteColorClick();
+        ASSERT_NE(Project().GetNote(0)->Data.Color, picked);
+      } else if (!import) {
+        Project().GetNote(0)->SetName(written);
+      }
+      const std::vector<std::string> before = DataBytes(t);
+      const int notes = Project().NoteCount();
+      const TOutcome outcome = path.Outcomes[guard];
+      Script.Shown.clear();
+      path.Answers(guard, t);
+      // One message: the refusal, or what was put right of the interrupted save.
+      const bool told = outcome == R || (guard == LeftoverJournal && outcome == W);
+      if (told) Script.Answer(mrOk);
+      const std::string faulted = ExtractFilePath(t);
+      if (guard == FailingDisk)
+        FileOperationFault = [&](std::string_view op, const std::string& name) {
+          return (op == "write" || (import && op == "read")) && name.rfind(faulted, 0) == 0;
+        };
+      path.Act(t);
+      FileOperationFault = nullptr;
+      elsewhere.reset();
+      ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0644);
+      std::vector<std::string> messages;
+      for (const auto& shown : Script.Shown)
+        if (shown.Kind == TDialogKind::Message && shown.Type != TMsgDlgType::mtConfirmation)
+          messages.push_back(shown.Text);
+      EXPECT_EQ(messages.size(), told ? 1u : 0u) << (messages.empty() ? "" : messages[0]);
+      Script.Shown.clear();
+      if (messages.size() != (told ? 1u : 0u)) {
+        for (int i = 0; i < 3 && Script.Pending(); ++i) MessageDlg("-", TMsgDlgType::mtInformation, mbOK);
+        continue; // the answer for a box that never came is taken above
+      }
+      if (told) {
+        EXPECT_NE(messages[0].find(ExtractFilePath(t)), std::string::npos) << messages[0];
+      }
+      if (outcome != W) {
+        EXPECT_EQ(DataBytes(t), before);
+      }
+      if (outcome == R && guard == SavingElsewhere) {
+        EXPECT_NE(messages[0].find("Another program is saving"), std::string::npos) << messages[0];
+        if (::getuid() == 0 && !import) {
+          EXPECT_NE(messages[0].find("The lock file belongs to the user "), std::string::npos) << messages[0];
+        }
+      }
+      if (outcome == R && guard == OpenElsewhere) {
+        EXPECT_NE(messages[0].find("has this project open: " + t), std::string::npos) << messages[0];
+      }
+      if (outcome == R && guard == ReadOnly) {
+        EXPECT_NE(messages[0].find("read-only"), std::string::npos) << messages[0];
+      }
+      std::string result = t;
+      if (outcome == E) {
+        result = QELMain->adpMRU1->Files().front();
+        EXPECT_NE(result, t);
+      }
+      if (import) {
+        EXPECT_EQ(Project().NoteCount(), outcome == W ? notes + 2 : notes);
+        if (guard == PendingEdit) {
+          EXPECT_EQ(Project().GetNote(0)->Data.Color, picked);
+        }
+        continue;
+      }
+      if (outcome == R) continue;
+      EXPECT_FALSE(FileExists(TSaveJournal(result).FileName()));
+      TContainer back;
+      back.Load(result);
+      bool found = false;
+      for (int i = 0; i < back.NoteCount(); ++i)
+        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Color == picked : back.GetNote(i)->Data.Name == written);
+      EXPECT_TRUE(found) << result;
+    }
+  }
+  TProjectLock::WaitLimit = std::chrono::milliseconds(5000);
 }
 
 } // namespace

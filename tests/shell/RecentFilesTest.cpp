@@ -1,12 +1,15 @@
 // The recent-file list and its menu.
 #include "ShellFixture.h"
 
+#include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/Registry.h"
 #include "shell/Main.h"
 #include "shell/adpMRU.h"
 
 #include <QMenu>
+#include <filesystem>
+#include <functional>
 
 namespace qel::test {
 namespace {
@@ -180,6 +183,64 @@ TEST_F(RecentFilesTest, OpenAddsTheProjectAndTheListSurvivesARestart) {
   entries[0]->trigger();
   EXPECT_EQ(Project().FileName, name);
   EXPECT_EQ(Caption(), "QEL - Proj.qel");
+}
+
+// Fault: a project made with Save As never entered File > Reopen, which offered first the
+// older unnamed autosave it came from.
+TEST_F(RecentFilesTest, EverySaveUnderANewNameEntersReopenFirst) {
+  struct TCase {
+    const char* How;
+    std::function<void(const std::string& name)> Save;
+  };
+  const TCase cases[] = {
+      {"Save As",
+       [this](const std::string& name) {
+         Script.AnswerSave(true, name);
+         QELMain->MI_FileSaveAsClick();
+       }},
+      {"Save", [this](const std::string& name) {
+         Script.AnswerSave(true, name);
+         QELMain->TB_SaveClick();
+       }},
+      {"save question", [this](const std::string& name) {
+         Script.Answer(mrYes).Answer(mrYes).AnswerSave(true, name);
+         QELMain->TB_NewClick();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.How);
+    Program.reset();
+    SetLastProject("");
+    StartUp();
+    Project().AddNote(TNote());
+    QELMain->trAutoSaveTimer(); // the unnamed work enters the list
+    const std::string work = QELMain->adpMRU1->Files().front();
+    const std::string name = Root + "saved/" + c.How + ".qel";
+    c.Save(name);
+    ASSERT_GE(QELMain->adpMRU1->Files().size(), 2u);
+    EXPECT_EQ(QELMain->adpMRU1->Files()[0], name);
+    EXPECT_EQ(QELMain->adpMRU1->Files()[1], work);
+    EXPECT_EQ(FromQString(QELMain->Reopen->actions().front()->text()), name);
+  }
+}
+
+// Fault: a list that could not be stored (the settings file unwritable) said nothing.
+TEST_F(RecentFilesTest, AListThatCannotBeStoredIsReportedOnce) {
+  StartUp();
+  const std::string settings = TRegistry::StoreFileName();
+  std::filesystem::remove(ToNativePath(settings));
+  // A folder where the file belongs: nothing can be written there.
+  ASSERT_TRUE(std::filesystem::create_directories(ToNativePath(settings))) << settings;
+  const std::string first = Root + "a/One.qel", second = Root + "a/Two.qel";
+  WriteProject(*BuildProject({}), first);
+  WriteProject(*BuildProject({}), second);
+  Script.AnswerOpen(true, first).Answer(mrOk).AnswerOpen(true, second);
+  QELMain->TB_OpenClick();
+  QELMain->TB_OpenClick();
+  ASSERT_EQ(Script.Shown.size(), 3u);
+  EXPECT_NE(Script.Shown[1].Text.find("could not be stored"), std::string::npos) << Script.Shown[1].Text;
+  EXPECT_NE(Script.Shown[1].Text.find(settings), std::string::npos) << Script.Shown[1].Text;
+  EXPECT_EQ(Project().FileName, second);
 }
 
 } // namespace

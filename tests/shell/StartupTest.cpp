@@ -1,6 +1,7 @@
 // Start-up of the program: the windows, the start screen, the last project, the close.
 #include "ShellFixture.h"
 
+#include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "shell/Main.h"
 #include "shell/QELStart.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <functional>
 
 namespace qel::test {
 namespace {
@@ -163,6 +166,34 @@ TEST_F(StartupTest, WindowsShowRealValuesOrNothingBeforeTheirFirstRefresh) {
   EXPECT_EQ(NavForm->windowTitle(), "Tree");
   EXPECT_EQ(NavForm->ContainerPage->LB_NumSheets->text(), "0");
   EXPECT_EQ(QELMain->CB_Zoom->currentText(), "100%");
+}
+
+// Fault: an exception that left an event handler ended the program and the unsaved work.
+TEST_F(StartupTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoesOn) {
+  struct TCase {
+    const char* Name;
+    std::function<bool()> Deliver;
+    bool Handled;
+    const char* Shown; // null: no box
+  };
+  const TCase cases[] = {
+      {"handled", [] { return true; }, true, nullptr},
+      {"not handled", [] { return false; }, false, nullptr},
+      {"an error", []() -> bool { throw EInOutError(EIO, "The disk failed: /x/Proj_Not.dat"); }, false,
+       "The disk failed: /x/Proj_Not.dat"},
+      {"anything else", []() -> bool { throw 7; }, false, "An unexpected error occurred."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Script.Shown.clear();
+    if (c.Shown) Script.Answer(mrOk);
+    EXPECT_EQ(DeliverGuarded(c.Deliver), c.Handled);
+    ASSERT_EQ(Script.Shown.size(), c.Shown ? 1u : 0u);
+    if (c.Shown) {
+      EXPECT_EQ(Script.Shown[0].Text, c.Shown);
+      EXPECT_EQ(Script.Shown[0].Type, TMsgDlgType::mtError);
+    }
+  }
 }
 
 } // namespace

@@ -83,7 +83,9 @@ bool TNotePrp::UpdateItem(bool Store) {
       LoadNote(note);
     }
     FillSheetLists();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // A failed store is told: the window may be destroyed right after.
+    if (Store) ShowMessage(StoreFailure(FromQString(windowTitle()), error.what()));
     return true;
   }
   return TPropertyFrm::UpdateItem(Store);

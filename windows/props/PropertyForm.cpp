@@ -1,6 +1,8 @@
 #include "PropertyForm.h"
 
 #include "model/PoolItemList.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/QtConvert.h"
 #include "platform/qt/StorableText.h"
 #include "windows/MainServices.h"
 
@@ -87,6 +89,10 @@ void TPropertyFrm::Reload() {
   UpdateItem(false);
 }
 
+std::string StoreFailure(const std::string& window, const std::string& detail) {
+  return "What was typed in the window " + window + " could not be stored: " + detail;
+}
+
 void TPropertyFrm::StoreOwnedWindows(const QWidget* owner) {
   // findChildren lists a window before what lies inside it.
   const QList<TPropertyFrm*> found = owner->findChildren<TPropertyFrm*>();
@@ -95,8 +101,9 @@ void TPropertyFrm::StoreOwnedWindows(const QWidget* owner) {
     if (!window) continue;
     try {
       window->StorePending();
-    } catch (const std::exception&) {
-      // A window that cannot store keeps its edits.
+    } catch (const std::exception& error) {
+      // The window keeps its edits; the user hears of them before it may go.
+      ShowMessage(StoreFailure(FromQString(window->windowTitle()), error.what()));
     }
   }
 }

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QSet>
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,9 @@ namespace qel {
 class TContainer;
 class TPoolItem;
 class TPoolItemList;
+
+// The message for edits of a window that could not be stored into its item.
+std::string StoreFailure(const std::string& window, const std::string& detail);
 
 class TPropertyFrm : public QWidget, public TNoteListSource {
   Q_OBJECT

@@ -62,9 +62,10 @@ public:
   // Base + ".qel" and its data and index files. Mode "ExBig" or "ImBig" also writes sheets,
   // positions and links. True only when every file was written. False, after telling the
   // user, when nothing was written: the folder or name will not do, the files would replace
-  // the open project's own, the user would not replace an existing project, or a file could
-  // not be written (then no old file has been replaced). False at once while a search or an
-  // export runs.
+  // the open project's own, the user would not replace an existing project, another running
+  // QEL has that project open or is saving it, or a file could not be written (then no old
+  // file has been replaced). The keeper of the project (MainServices) writes the files. False
+  // at once while a search or an export runs.
   bool ExportResults(const std::string& Mode, const std::string& Base);
   // True while a search or an export runs. Meanwhile the window does not close: a close asked
   // for then (the window system's included) closes it once the command is over, and the
@@ -195,8 +196,6 @@ private:
   void CloseOwnedWindows();
   // Drops the project and everything that refers to it.
   void Unbind();
-  // True (after telling the user) when the export's files would replace the open project's.
-  bool ExportWouldReplaceProject(const std::string& Base) const;
 
   std::vector<QPointer<QWidget>> FSheetWindows;
   QList<QIcon> FImages;    // the item icons when there is no main window

@@ -2,6 +2,7 @@
 #include "search/ContainerSearch.h"
 #include "ExportData.h"
 #include "Search.h"
+#include "windows/MainServices.h"
 #include "SearchColorPanel.h"
 #include "SearchResultsTree.h"
 #include "TVEngine.h"
@@ -97,6 +98,8 @@ void TfrmSearch::btn_searchClick() {
   trvSearchResults->show();
   TrimFields();
   const TBusy busy(this);
+  // A colour picked or a name typed in an open window is searched as it stands there.
+  if (MainServices) MainServices->StorePendingEdits();
   ani_search->show();
   ani_search->repaint();
   bool sheets = false, notes = false, attachments = false;

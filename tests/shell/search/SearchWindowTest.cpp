@@ -128,6 +128,19 @@ TEST_F(SearchWindowTest, ColourBoxesSearchThePanelsColour) {
   EXPECT_EQ(Window->pnl_notecolor->GetColor(), clRed) << "a cancelled dialog changes nothing";
   Window->btn_search->click();
   EXPECT_EQ(Children({"Notes"}), (Names{"Note 2"}));
+  // Fault: a colour picked in a note window and not yet stored was searched as the old one.
+  auto* note = new TNotePrp(QELMain, Qt::Window);
+  note->Container = &Project();
+  note->ShowNote(Project().GetNote(2), Project().RelationPool.get(), Project().LinkPool.get());
+  note->show();
+  QELMain->NewNoteWindow = note;
+  QApplication::processEvents();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus(); // no field to leave
+  Script.AnswerColor(true, clRed);
+  note->PN_NoteColorClick();
+  ASSERT_NE(Project().GetNote(2)->Data.Color, clRed);
+  Window->btn_search->click();
+  EXPECT_EQ(Children({"Notes"}), (Names{"Note 2", "Note 3"}));
   // The sheet colour panel answers double clicks, and is enabled from the start.
   Window->SelectSearchKind(2);
   Script.AnswerColor(true, clBlue);
