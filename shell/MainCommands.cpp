@@ -37,10 +37,7 @@ void TQELMain::TB_PrintClick() {
   if (!ActiveSheetWindow() || !Dialogs().PrintDialog(*PrintDialog)) return;
   TDrawSheet* sheetWindow = ActiveSheetWindow();
   if (!sheetWindow) return;
-  sheetWindow->repaint();
-  // The visible part of the sheet, without the scroll bars.
-  const QPixmap image = sheetWindow->SB_Sheet->viewport()->grab();
-  PrintFitted(*PrintDialog, image);
+  PrintFitted(*PrintDialog, sheetWindow->PrintImage());
 }
 
 QRectF PrintedPlace(const QSizeF& image, const QRectF& page, double printerDpi) {

@@ -99,6 +99,8 @@ public:
   // What the paint box shows at its visible part: the bitmap with the xor feedback over it.
   // Pixel (0, 0) is paint-box pixel (horizontal scroll position, vertical scroll position).
   QImage Screen();
+  // The window's visible part as printed: the scroll box's viewport without the selection.
+  QPixmap PrintImage();
   // Scrolls by a wheel's angle (Shift: sideways); false for a wheel with Ctrl or Alt, which
   // does not scroll.
   bool PB_SheetWheel(QPoint Delta, Qt::KeyboardModifiers Keys);

@@ -203,6 +203,29 @@ TEST_F(SheetFormTest, PopupMenuFollowsTheSelection) {
   EXPECT_FALSE(window->MI_Expand->isEnabled()); // two notes selected
 }
 
+// Fault: a printed sheet showed the selection's hatch and handles.
+TEST_F(SheetFormTest, APrintedSheetShowsNoSelection) {
+  TNoteItem* a = AddNote("A", 100, 100);
+  TNoteItem* b = AddNote("B", 400, 100);
+  TLinkItem* link = AddLink(a, b);
+  TDrawSheet* window = Open();
+  const auto image = [](const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage plain = image(window->PrintImage());
+  ASSERT_EQ(plain, image(window->SB_Sheet->viewport()->grab()));
+  for (const char* selection : {"note", "link"}) {
+    window->View->ClearNoteSelection();
+    window->View->ClearLinkSelection();
+    if (selection == std::string("note"))
+      window->View->SelectNote(a);
+    else
+      window->View->SelectLink(link);
+    window->Redraw(false);
+    EXPECT_NE(image(window->SB_Sheet->viewport()->grab()), plain) << selection; // shown on screen
+    EXPECT_EQ(image(window->PrintImage()), plain) << selection;
+    EXPECT_NE(image(window->SB_Sheet->viewport()->grab()), plain) << selection << " shown again";
+  }
+}
+
 struct TExpandCase {
   const char* Name;
   int32_t NoteX;
