@@ -113,13 +113,8 @@ public:
   template <class T> std::vector<T*> ChildWindows() const;
   // The active child window when it is a sheet window, else null.
   TDrawSheet* ActiveSheetWindow() const;
-  // The sheet window the zoom box and buttons act on: the active child when it is one, else
-  // the sheet window active last (not minimised); null when there is none.
-  TDrawSheet* ZoomSheetWindow() const;
-  // That window, brought forward when another child window is active, so that a zoom
-  // chosen is seen.
-  TDrawSheet* ZoomTarget();
-  // The zoom box shows the zoom of that window; box and buttons are disabled without one.
+  // The zoom box shows the zoom of the active sheet window; box and buttons are disabled
+  // while another child window (the navigator) is active.
   void UpdateZoomBox();
 
   // Client size: the window less its menu bar and status bar (tool bars included).

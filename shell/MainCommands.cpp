@@ -88,13 +88,6 @@ void TQELMain::TB_NewSheetClick() {
     sheet = FContainer->AddSheet(TSheet());
     sheet->SetName("New Sheet");
   }
-  // A window of that sheet comes forward rather than a second one.
-  for (TDrawSheet* open : ChildWindows<TDrawSheet>())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()); sub && open->GetSheet() == sheet) {
-      RestoreChildWindow(sub);
-      sub->raise();
-      return;
-    }
   auto* window = new TDrawSheet();
   DrawSheet = window;
   QMdiSubWindow* sub = AddChildWindow(window);
@@ -119,17 +112,16 @@ void TQELMain::MI_SearchSheetsClick() { SelectSearch(2)->edt_sheetcaption->setFo
 void TQELMain::MI_SearchAttachmentsClick() { SelectSearch(3)->edt_attachmentcaption->setFocus(); }
 
 void TQELMain::TB_ZoomInClick() {
-  if (TDrawSheet* sheetWindow = ZoomTarget()) sheetWindow->ZoomIn();
+  if (TDrawSheet* sheetWindow = ActiveSheetWindow()) sheetWindow->ZoomIn();
 }
 
 void TQELMain::TB_ZoomOutClick() {
-  if (TDrawSheet* sheetWindow = ZoomTarget()) sheetWindow->ZoomOut();
+  if (TDrawSheet* sheetWindow = ActiveSheetWindow()) sheetWindow->ZoomOut();
 }
 
 void TQELMain::CB_ZoomChange() {
-  // Read before the window comes forward, which shows its own zoom in the box.
   std::string text = FromQString(CB_Zoom->currentText());
-  TDrawSheet* sheetWindow = ZoomTarget();
+  TDrawSheet* sheetWindow = ActiveSheetWindow();
   if (!sheetWindow) return;
   if (!text.empty()) text.pop_back(); // the "%"
   try {

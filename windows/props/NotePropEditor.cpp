@@ -161,7 +161,7 @@ void TNotePrp::CreateMenus() {
   file->addSeparator();
   file->addAction("&Print", QKeySequence("Ctrl+P"), this, &TNotePrp::FilePrint)->setStatusTip("Print current file");
   file->addSeparator();
-  file->addAction("E&xit")->setStatusTip("Exit this application");
+  file->addAction("E&xit", QKeySequence("Alt+X"))->setStatusTip("Exit this application");
   QMenu* edit = MainMenu->addMenu("&Edit");
   edit->addAction("&Undo", QKeySequence("Ctrl+Z"), this, &TNotePrp::EditUndo)->setStatusTip("Undo the last action");
   edit->addSeparator();

@@ -72,6 +72,10 @@ private:
   TDragObject* FDragObject = nullptr; // what the drag over the paint box carries
 };
 
+// The entry of the main window's zoom box (200, 100, 80, 60, 40, 20 %) that stands for a sheet's
+// zoom, or -1 below 0 and above 200, where the box is left as it is.
+int ZoomComboIndex(int zoom);
+
 class TDrawSheet : public QWidget {
   Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -459,6 +461,18 @@ TEST_F(NoteProp, EveryControlIsReachableInANarrowWindow) {
     const QFontMetrics metrics(list->header()->font());
     EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance(list->headerItem()->text(0)));
   }
+}
+
+// The File and Edit menus of a note window of its own, with their keys.
+TEST_F(NoteProp, MenusCarryTheirShortcuts) {
+  Show(Note);
+  QStringList items;
+  for (QAction* menu : Window.MainMenu->actions())
+    for (QAction* action : menu->menu()->actions())
+      if (!action->isSeparator()) items << action->text() + " " + action->shortcut().toString();
+  EXPECT_EQ(items, (QStringList{"&New ", "&Open... Ctrl+O", "&Save Ctrl+S", "Save &As... ", "&Print Ctrl+P",
+                                "E&xit Alt+X", "&Undo Ctrl+Z", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
+                                "&Font... ", "&About... "}));
 }
 
 // Fault: a click on a format button gave the keyboard to the bar's scroll area, and the words
