@@ -444,6 +444,14 @@ template <class T> std::vector<T*> TQELMain::ChildWindows() const {
 // avoided rectangle (left of it, else right of it) or, where neither has room, at the area's
 // right or left edge, whichever covers less of it.
 QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid);
+// The same, also clear of the second rectangle (the tree) where the area has room for that.
+QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid, const QRect& alsoAvoid);
+// Moves a place sideways, one step at a time within the area, off the top-left corners taken
+// by other windows, so that a new window does not hide one exactly.
+QRect StaggeredPlace(const QRect& place, const QRect& area, const std::vector<QPoint>& taken, int step);
+// The width of a free window: 250 in the reference font, grown with the window's font and to
+// what its controls need.
+int FreeWindowWidth(const QWidget* window);
 // What an import added, by kind, for the status bar.
 std::string ImportSummary(const TImportOffsets& before, const TImportOffsets& after, const std::string& fileName);
 // Where an image of a window at 96 pixels per inch goes on a printed page: at the page's top

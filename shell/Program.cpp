@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "platform/qt/FontScale.h"
+
 #include "About.h"
 #include "AutoSave.h"
 #include "Logo.h"
@@ -17,6 +19,7 @@ namespace qel {
 
 TProgram::TProgram() {
   QCoreApplication::setApplicationName("QEL");
+  InstallFontScaling();
   // Every window without an icon of its own shows the program's.
   QApplication::setWindowIcon(ProgramIcon());
   FWindows.emplace_back(QELMain = new TQELMain());

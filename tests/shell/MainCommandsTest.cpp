@@ -442,7 +442,7 @@ TEST_F(MainCommandsTest, NewNoteStoresThePreviousWindowFirst) {
   TNoteItem* firstNote = first->GetNote();
   EXPECT_EQ(firstNote->Data.Name, "New Note");
   EXPECT_EQ(first->PC_Note->currentIndex(), 0);
-  EXPECT_EQ(first->width(), 250);
+  EXPECT_EQ(first->width(), FreeWindowWidth(first));
   EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
   first->ED_Caption->setText("Typed first");
   QELMain->TB_NewNoteClick();
