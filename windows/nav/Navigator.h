@@ -88,6 +88,9 @@ public:
   TContainer* Container = nullptr; // not owned
   std::unique_ptr<TNavTree> Tree;
   bool PaneShown = true;
+  // A click opens the node: the windows are fitted once a double-click could be over, so that
+  // its second click finds the tree's rows where the first did.
+  bool FitLater = false;
   int PaneWidth = 0;
   const void* LastShown = nullptr;
   TNavNode* LastNode = nullptr; // null once that node is gone

@@ -9,10 +9,12 @@
 #include "platform/qt/QtConvert.h"
 #include "windows/MainServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace qel {
 namespace {
@@ -70,7 +72,12 @@ TDrawSheet* TNavForm::OpenSheetWindow(TSheetItem* sheet) {
     DrawSheet = window;
     sub = MainServices->AddChildWindow(window);
     window->SetSheet(Container, sheet);
-    MainServices->TB_FitToScreenClick();
+    if (FitLater)
+      QTimer::singleShot(QApplication::doubleClickInterval(), this, [] {
+        if (MainServices) MainServices->TB_FitToScreenClick();
+      });
+    else
+      MainServices->TB_FitToScreenClick();
     return window;
   } catch (...) {
     delete sub.data(); // no half-made window stays

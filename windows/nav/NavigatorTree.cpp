@@ -72,7 +72,9 @@ void TNavForm::CreatePopUp() {
 void TNavForm::TV_ContainerClick() {
   {
     const TWindowLock lock;
+    FitLater = true;
     MI_OpenClick();
+    FitLater = false;
   }
   RefreshItem(nullptr, false);
   KeepKeysInTree();

@@ -466,6 +466,33 @@ TEST_F(NavigatorTest, RenamingASheetInTheTreeRenamesTheNotesThatStandForIt) {
 }
 
 // Fault: after Save As the root kept the old file name.
+// Fault: a click on a sheet in the maximised tree opened it and fitted the windows at once, so
+// a double-click's second click landed on another row and opened that sheet too.
+TEST_F(NavigatorTest, ADoubleClickOnASheetInTheMaximisedTreeOpensThatSheetOnce) {
+  Run({3, 3, 0, 0});
+  auto* frame = qobject_cast<QMdiSubWindow*>(Nav->parentWidget());
+  frame->showMaximized();
+  QApplication::processEvents();
+  TNavNode* node = SheetNode("Sheet 3");
+  ASSERT_NE(node, nullptr);
+  QWidget* rows = Nav->TV_Container->viewport();
+  Nav->TV_Container->scrollToItem(node);
+  const QPoint at = Nav->TV_Container->visualItemRect(node).center();
+  // The second click where the pointer stays on the screen, wherever the rows are then.
+  const QPoint pointer = rows->mapToGlobal(at);
+  QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+  ASSERT_EQ(SheetWindows().size(), 1u);
+  EXPECT_EQ(SheetWindows()[0]->GetSheet(), SheetNamed("Sheet 3"));
+  // The windows are fitted once the double-click is over.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  EXPECT_EQ(frame->pos(), QPoint(0, 0));
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_EQ(SheetWindows()[0]->parentWidget()->x(), frame->width());
+  EXPECT_EQ(SheetWindows().size(), 1u);
+}
+
 TEST_F(NavigatorTest, TheRootShowsTheNewFileNameAfterSaveAs) {
   Run();
   const std::string name = Root + "other/Renamed.qel";
