@@ -9,12 +9,10 @@
 #include "platform/qt/QtConvert.h"
 #include "windows/MainServices.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTimer>
 
 namespace qel {
 namespace {
@@ -72,12 +70,7 @@ TDrawSheet* TNavForm::OpenSheetWindow(TSheetItem* sheet) {
     DrawSheet = window;
     sub = MainServices->AddChildWindow(window);
     window->SetSheet(Container, sheet);
-    if (FitLater)
-      QTimer::singleShot(QApplication::doubleClickInterval(), this, [] {
-        if (MainServices) MainServices->TB_FitToScreenClick();
-      });
-    else
-      MainServices->TB_FitToScreenClick();
+    MainServices->TB_FitToScreenClick();
     return window;
   } catch (...) {
     delete sub.data(); // no half-made window stays

@@ -475,22 +475,25 @@ TEST_F(NavigatorTest, ADoubleClickOnASheetInTheMaximisedTreeOpensThatSheetOnce) 
   QApplication::processEvents();
   TNavNode* node = SheetNode("Sheet 3");
   ASSERT_NE(node, nullptr);
-  QWidget* rows = Nav->TV_Container->viewport();
   Nav->TV_Container->scrollToItem(node);
+  QWidget* rows = Nav->TV_Container->viewport();
   const QPoint at = Nav->TV_Container->visualItemRect(node).center();
   // The second click where the pointer stays on the screen, wherever the rows are then.
   const QPoint pointer = rows->mapToGlobal(at);
   QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(SheetWindows().empty()); // not before a double-click could be over
   QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
   QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
   ASSERT_EQ(SheetWindows().size(), 1u);
   EXPECT_EQ(SheetWindows()[0]->GetSheet(), SheetNamed("Sheet 3"));
-  // The windows are fitted once the double-click is over.
-  QTest::qWait(QApplication::doubleClickInterval() + 50);
-  EXPECT_EQ(frame->pos(), QPoint(0, 0));
+  EXPECT_EQ(Nav->TV_Container->currentItem(), node);
+  EXPECT_EQ(frame->pos(), QPoint(0, 0)); // fitted
   EXPECT_FALSE(frame->isMaximized());
-  EXPECT_EQ(SheetWindows()[0]->parentWidget()->x(), frame->width());
-  EXPECT_EQ(SheetWindows().size(), 1u);
+  // In the fitted tree a click opens at once.
+  Nav->TV_Container->setCurrentItem(SheetNode("Sheet 1"));
+  Nav->TV_ContainerClick();
+  EXPECT_EQ(SheetWindows().size(), 2u);
 }
 
 TEST_F(NavigatorTest, TheRootShowsTheNewFileNameAfterSaveAs) {
