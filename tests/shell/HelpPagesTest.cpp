@@ -71,7 +71,9 @@ TEST(HelpPagesTest, EachTaskHasASectionReachableFromTheContents) {
       {"curve handles", "Curve handles</h2>"},
       {"notes that stand for a sheet", "Notes that stand for a sheet</h2>"},
       {"one note on several sheets", "One note on several sheets</h2>"},
-      {"export", "<h1>Export</h1>"}};
+      {"export", "<h1>Export</h1>"},
+      {"adding an attachment", "<h2>Attachments</h2>"},
+      {"pictures of every type loaded", "<h2>Pictures and logos</h2>"}};
   for (const auto& [task, heading] : tasks) {
     QStringList where;
     for (const QString& page : linked)

@@ -9,6 +9,7 @@
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 #include "windows/richedit/RichEditURL.h"
+#include "platform/FileNames.h"
 #include "platform/RtfText.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ TEST_F(NavigatorTest, BindingBuildsTheTreeAndNewItemsOfTheProjectArriveAtOnce) {
   EXPECT_EQ(Nav->ContainerPage->LB_NumNotes->text(), "3");
 
   Nav->RefreshProject(&Project(), false);
-  EXPECT_EQ(Tree().RootNode->text(0), ToQString(Project().FileName));
+  EXPECT_EQ(Tree().RootNode->text(0), ToQString(ExtractFileName(Project().FileName)));
 
   Nav->SetContainer(nullptr);
   EXPECT_EQ(Nav->TV_Container->topLevelItemCount(), 0);
@@ -502,8 +503,8 @@ TEST_F(NavigatorTest, TheRootShowsTheNewFileNameAfterSaveAs) {
   QDir().mkpath(ToQString(Root + "other"));
   Script.AnswerSave(true, name);
   QELMain->MI_FileSaveAsClick();
-  EXPECT_EQ(Tree().RootNode->text(0), ToQString(Project().FileName));
-  EXPECT_TRUE(Tree().RootNode->text(0).endsWith("Renamed.qel"));
+  // Fault: the root showed the whole folder path, cut.
+  EXPECT_EQ(Tree().RootNode->text(0), "Renamed.qel");
 }
 
 TEST_F(NavigatorTest, TheProjectPageCountsSheetsNotesLinksAndAttachmentsOfTheView) {
