@@ -452,6 +452,9 @@ QRect StaggeredPlace(const QRect& place, const QRect& area, const std::vector<QP
 // The width of a free window: 250 in the reference font, grown with the window's font and to
 // what its controls need.
 int FreeWindowWidth(const QWidget* window);
+// The help's first page for a program in the folder: the help folder beside it (a build), else
+// the one an install puts under share/qel; the first when neither exists.
+std::string HelpFileFor(const std::string& programDir);
 // What an import added, by kind, for the status bar.
 std::string ImportSummary(const TImportOffsets& before, const TImportOffsets& after, const std::string& fileName);
 // Where an image of a window at 96 pixels per inch goes on a printed page: at the page's top

@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -138,9 +140,17 @@ void TQELMain::TB_RelationsClick() {
   RelationForm->exec();
 }
 
-std::string TQELMain::HelpFile() {
-  return FromQString(QCoreApplication::applicationDirPath()) + "/help/index.html";
+std::string HelpFileFor(const std::string& programDir) {
+  // Next to the program in the build folder; under share/ once installed.
+  const QString dir = ToQString(programDir);
+  const QStringList places = {dir + "/help/index.html",
+                              QDir::cleanPath(dir + "/../" QEL_DATA_DIR "/qel/help/index.html")};
+  for (const QString& place : places)
+    if (QFileInfo(place).isFile()) return FromQString(place);
+  return FromQString(places.front());
 }
+
+std::string TQELMain::HelpFile() { return HelpFileFor(FromQString(QCoreApplication::applicationDirPath())); }
 
 void TQELMain::Help() { ShellOpen(HelpFile()); }
 

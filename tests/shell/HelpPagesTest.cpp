@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace qel::test {
 namespace {
@@ -80,6 +81,25 @@ TEST(HelpPagesTest, EachTaskHasASectionReachableFromTheContents) {
       if (Page(page).contains(heading)) where << page;
     EXPECT_FALSE(where.isEmpty()) << task;
   }
+}
+
+// Fault: an installed program looked for its help in bin/. It takes the help beside it (a build),
+// else the one under share/qel/help of its prefix.
+TEST(HelpPagesTest, TheProgramFindsItsHelpBesideItOrWhereItIsInstalled) {
+  QTemporaryDir prefix;
+  const QString bin = prefix.path() + "/bin", installed = prefix.path() + "/share/qel/help/index.html";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(bin + "/help/index.html")); // neither: as before
+  ASSERT_TRUE(QDir().mkpath(prefix.path() + "/share/qel/help"));
+  QFile page(installed);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(installed));
+  ASSERT_TRUE(QDir().mkpath(bin + "/help"));
+  QFile beside(bin + "/help/index.html");
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.close();
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(bin + "/help/index.html"));
 }
 
 class HelpMenuTest : public ShellTest {};
