@@ -23,9 +23,9 @@ namespace qel {
 namespace {
 
 // Liberation Sans at 9 points on a 96 dpi screen: the average of the letters a-z and A-Z,
-// and the line height.
-constexpr double kReferenceAverage = 6.997;
-constexpr double kReferenceHeight = 13.406;
+// and the line height (a hair above, so that the reference itself scales by exactly 1).
+constexpr double kReferenceAverage = 7.0;
+constexpr double kReferenceHeight = 13.41;
 constexpr const char* kScaled = "qelFontScaled";
 
 double AverageWidth(const QFontMetricsF& metrics) {
