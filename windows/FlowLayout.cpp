@@ -11,7 +11,8 @@ TFlowLayout::TFlowLayout(QWidget* parent) : QLayout(parent) {
 }
 
 TFlowLayout::~TFlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
+  while (QLayoutItem* item = takeAt(0))
+    delete item;
 }
 
 void TFlowLayout::addItem(QLayoutItem* item) { FItems.append(item); }
@@ -23,7 +24,8 @@ QLayoutItem* TFlowLayout::takeAt(int index) {
 QSize TFlowLayout::minimumSize() const {
   // The widest item on a row of its own.
   QSize size;
-  for (const QLayoutItem* item : FItems) size = size.expandedTo(item->minimumSize());
+  for (const QLayoutItem* item : FItems)
+    size = size.expandedTo(item->minimumSize());
   const QMargins margins = contentsMargins();
   return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
@@ -34,7 +36,8 @@ QSize TFlowLayout::sizeHint() const {
   for (const QLayoutItem* item : FItems) {
     if (item->isEmpty()) continue;
     const QSize hint = item->sizeHint();
-    size = QSize(size.width() + (size.width() > 0 ? spacing() : 0) + hint.width(), std::max(size.height(), hint.height()));
+    size =
+        QSize(size.width() + (size.width() > 0 ? spacing() : 0) + hint.width(), std::max(size.height(), hint.height()));
   }
   const QMargins margins = contentsMargins();
   return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());

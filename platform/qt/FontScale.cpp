@@ -3,18 +3,18 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTabBar>
-#include <QApplication>
-#include <QFontMetricsF>
-#include <QLayout>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,8 @@ void ScaleFixedSize(QWidget* widget, const TFontScale& scale) {
 // Qt's controls and other containers (tab widgets, tool bars, main windows) place their own.
 bool PlacesByCoordinates(const QWidget* widget) {
   const QMetaObject* type = widget->metaObject();
-  while (type && type->className()[0] != 'Q') type = type->superClass();
+  while (type && type->className()[0] != 'Q')
+    type = type->superClass();
   const char* name = type ? type->className() : "";
   return qstrcmp(name, "QWidget") == 0 || qstrcmp(name, "QFrame") == 0 || qstrcmp(name, "QGroupBox") == 0 ||
          qstrcmp(name, "QDialog") == 0 || qstrcmp(name, "QLabel") == 0;
@@ -62,8 +63,8 @@ bool PlacesByCoordinates(const QWidget* widget) {
 bool IsControl(const QWidget* widget) {
   return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
          qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
-         qobject_cast<const QTabBar*>(widget) ||
-         qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+         qobject_cast<const QTabBar*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
+         qobject_cast<const QMenu*>(widget);
 }
 
 void ScaleChildren(QWidget* parent, const TFontScale& scale) {
@@ -84,9 +85,9 @@ void ScaleChildren(QWidget* parent, const TFontScale& scale) {
         QRect scaled = scale.Scale(place);
         // A line of text needs its own height, which the font gives already.
         // (A taller room would move its text down, centred, over what stands below.)
-        if (auto* label = qobject_cast<QLabel*>(child); label && !label->wordWrap() && label->pixmap().isNull() &&
-                                                        label->frameWidth() == 0 &&
-                                                        !label->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* label = qobject_cast<QLabel*>(child);
+            label && !label->wordWrap() && label->pixmap().isNull() && label->frameWidth() == 0 &&
+            !label->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
           scaled.setHeight(std::max(place.height(), label->sizeHint().height()));
         if (child->testAttribute(Qt::WA_Resized))
           child->setGeometry(scaled);

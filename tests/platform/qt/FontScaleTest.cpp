@@ -1,7 +1,7 @@
 // Rooms laid out for the reference font follow the window's font: once, only for what is placed
 // by coordinates, never inside scroll areas.
-#include "GuiTest.h"
 #include "platform/qt/FontScale.h"
+#include "GuiTest.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -28,9 +28,9 @@ TEST(FontScale, FollowsCharacterWidthAndLineHeightNeverBelowTheReference) {
     double LeastX, MostX, LeastY, MostY;
   };
   const TCase cases[] = {
-      {"Liberation Sans", 9, 1, 1, 1, 1},          // the reference
-      {"Liberation Sans", 7, 1, 1, 1, 1},          // smaller: kept
-      {"Noto Sans", 9, 1, 1.02, 1.15, 1.30},       // as wide, taller lines
+      {"Liberation Sans", 9, 1, 1, 1, 1},            // the reference
+      {"Liberation Sans", 7, 1, 1, 1, 1},            // smaller: kept
+      {"Noto Sans", 9, 1, 1.02, 1.15, 1.30},         // as wide, taller lines
       {"Liberation Sans", 12, 1.3, 1.36, 1.3, 1.36}, // larger: both
   };
   for (const TCase& c : cases) {
