@@ -53,6 +53,16 @@ QImage DecodePicture(const std::string& fileName, int wantWidth, int wantHeight,
   return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+std::string PictureFilter() {
+  QStringList patterns{"*.bmp", "*.jpg", "*.jpeg"};
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    const QString pattern = "*." + QString::fromLatin1(format).toLower();
+    if (pattern != "*.wmf" && pattern != "*.emf" && !patterns.contains(pattern)) patterns << pattern;
+  }
+  const std::string all = patterns.join(';').toStdString();
+  return "Pictures (" + all + ")|" + all + "|Bitmaps (*.bmp)|*.bmp|JPEG pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg";
+}
+
 std::shared_ptr<const QImage> TPictureCache::Get(const std::string& fileName, int wantWidth, int wantHeight) {
   struct stat st;
   if (fileName.empty() || ::stat(ToNativePath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;

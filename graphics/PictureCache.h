@@ -13,6 +13,9 @@ namespace qel {
 // the file is missing, unreadable or corrupt. The name is a Windows-1252 file name. A JPEG
 // picture may come smaller than its file when a wanted size is given (see ReadJpegFile).
 QImage DecodePicture(const std::string& fileName, int wantWidth = 0, int wantHeight = 0, bool* reduced = nullptr);
+// The open dialogs' filter of the pictures DecodePicture reads: all of them first, then
+// bitmaps and JPEG pictures alone.
+std::string PictureFilter();
 
 // Pictures by file name, each checked against the file's size and modification time on every
 // look-up and decoded again only when they changed. Files that failed to decode are

@@ -25,7 +25,8 @@ void TSheetView::Paint(int mode) {
   TSheetItem* sheet = Sheet.Get();
   if (!sheet) return;
   if (NotesBeforeLinks && (mode == 1 || mode == 2)) PaintNotes(sheet);
-  TLinkItem* selected = SelectedLink();
+  // Unselected, as printed, the selected link keeps its place under the notes.
+  TLinkItem* selected = ShowSelection ? SelectedLink() : nullptr;
   TLinkItem* remembered = nullptr;
   if (mode == 0 || mode == 2) {
     if (Container->LinkCount() > 0) LinkBot->SetNormalMode();
@@ -48,7 +49,7 @@ void TSheetView::PaintNotes(TSheetItem* sheet) {
     if (ref) selected.insert(ref.Get());
   for (TPosItem* pos : Container->SheetIndex(sheet).Positions) {
     NoteBot->SetNormalMode();
-    NoteBot->Selected = selected.count(pos) > 0;
+    NoteBot->Selected = ShowSelection && selected.count(pos) > 0;
     NoteBot->Sheet = sheet;
     NoteBot->Note = pos->GetNote();
     NoteBot->Draw();
@@ -62,7 +63,7 @@ bool TSheetView::IsShown(const TLinkItem* link, const TSheetItem* sheet) const {
 void TSheetView::PaintLink(TLinkItem* link, TSheetItem* sheet) {
   LinkBot->SetNormalMode();
   if (!IsShown(link, sheet)) return;
-  LinkBot->Selected = link == SelectedLink();
+  LinkBot->Selected = ShowSelection && link == SelectedLink();
   LinkBot->SetLink(link, sheet);
   LinkBot->Draw();
 }

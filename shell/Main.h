@@ -118,13 +118,8 @@ public:
   template <class T> std::vector<T*> ChildWindows() const;
   // The active child window when it is a sheet window, else null.
   TDrawSheet* ActiveSheetWindow() const;
-  // The sheet window the zoom box and buttons act on: the active child when it is one, else
-  // the sheet window active last (not minimised); null when there is none.
-  TDrawSheet* ZoomSheetWindow() const;
-  // That window, brought forward when another child window is active, so that a zoom
-  // chosen is seen.
-  TDrawSheet* ZoomTarget();
-  // The zoom box shows the zoom of that window; box and buttons are disabled without one.
+  // The zoom box shows the zoom of the active sheet window; box and buttons are disabled
+  // while another child window (the navigator) is active.
   void UpdateZoomBox();
 
   // Client size: the window less its menu bar and status bar (tool bars included).
@@ -344,6 +339,17 @@ template <class T> std::vector<T*> TQELMain::ChildWindows() const {
 // avoided rectangle (left of it, else right of it) or, where neither has room, at the area's
 // right or left edge, whichever covers less of it.
 QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid);
+// The same, also clear of the second rectangle (the tree) where the area has room for that.
+QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid, const QRect& alsoAvoid);
+// Moves a place sideways, one step at a time within the area, off the top-left corners taken
+// by other windows, so that a new window does not hide one exactly.
+QRect StaggeredPlace(const QRect& place, const QRect& area, const std::vector<QPoint>& taken, int step);
+// The width of a free window: 250 in the reference font, grown with the window's font and to
+// what its controls need.
+int FreeWindowWidth(const QWidget* window);
+// The help's first page for a program in the folder: the help folder beside it (a build), else
+// the one an install puts under share/qel; the first when neither exists.
+std::string HelpFileFor(const std::string& programDir);
 // What an import added, by kind, for the status bar.
 std::string ImportSummary(const TImportOffsets& before, const TImportOffsets& after, const std::string& fileName);
 // Where an image of a window at 96 pixels per inch goes on a printed page: at the page's top

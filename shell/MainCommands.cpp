@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -37,10 +39,7 @@ void TQELMain::TB_PrintClick() {
   if (!ActiveSheetWindow() || !Dialogs().PrintDialog(*PrintDialog)) return;
   TDrawSheet* sheetWindow = ActiveSheetWindow();
   if (!sheetWindow) return;
-  sheetWindow->repaint();
-  // The visible part of the sheet, without the scroll bars.
-  const QPixmap image = sheetWindow->SB_Sheet->viewport()->grab();
-  PrintFitted(*PrintDialog, image);
+  PrintFitted(*PrintDialog, sheetWindow->PrintImage());
 }
 
 QRectF PrintedPlace(const QSizeF& image, const QRectF& page, double printerDpi) {
@@ -91,13 +90,6 @@ void TQELMain::TB_NewSheetClick() {
     sheet = Container()->AddSheet(TSheet());
     sheet->SetName("New Sheet");
   }
-  // A window of that sheet comes forward rather than a second one.
-  for (TDrawSheet* open : ChildWindows<TDrawSheet>())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()); sub && open->GetSheet() == sheet) {
-      RestoreChildWindow(sub);
-      sub->raise();
-      return;
-    }
   auto* window = new TDrawSheet();
   DrawSheet = window;
   QMdiSubWindow* sub = AddChildWindow(window);
@@ -122,17 +114,16 @@ void TQELMain::MI_SearchSheetsClick() { SelectSearch(2)->edt_sheetcaption->setFo
 void TQELMain::MI_SearchAttachmentsClick() { SelectSearch(3)->edt_attachmentcaption->setFocus(); }
 
 void TQELMain::TB_ZoomInClick() {
-  if (TDrawSheet* sheetWindow = ZoomTarget()) sheetWindow->ZoomIn();
+  if (TDrawSheet* sheetWindow = ActiveSheetWindow()) sheetWindow->ZoomIn();
 }
 
 void TQELMain::TB_ZoomOutClick() {
-  if (TDrawSheet* sheetWindow = ZoomTarget()) sheetWindow->ZoomOut();
+  if (TDrawSheet* sheetWindow = ActiveSheetWindow()) sheetWindow->ZoomOut();
 }
 
 void TQELMain::CB_ZoomChange() {
-  // Read before the window comes forward, which shows its own zoom in the box.
   std::string text = FromQString(CB_Zoom->currentText());
-  TDrawSheet* sheetWindow = ZoomTarget();
+  TDrawSheet* sheetWindow = ActiveSheetWindow();
   if (!sheetWindow) return;
   if (!text.empty()) text.pop_back(); // the "%"
   try {
@@ -149,9 +140,17 @@ void TQELMain::TB_RelationsClick() {
   RelationForm->exec();
 }
 
-std::string TQELMain::HelpFile() {
-  return FromQString(QCoreApplication::applicationDirPath()) + "/help/index.html";
+std::string HelpFileFor(const std::string& programDir) {
+  // Next to the program in the build folder; under share/ once installed.
+  const QString dir = ToQString(programDir);
+  const QStringList places = {dir + "/help/index.html",
+                              QDir::cleanPath(dir + "/../" QEL_DATA_DIR "/qel/help/index.html")};
+  for (const QString& place : places)
+    if (QFileInfo(place).isFile()) return FromQString(place);
+  return FromQString(places.front());
 }
+
+std::string TQELMain::HelpFile() { return HelpFileFor(FromQString(QCoreApplication::applicationDirPath())); }
 
 void TQELMain::Help() { ShellOpen(HelpFile()); }
 

@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "windows/nav/Navigator.h"
+#include "platform/qt/FontScale.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -63,10 +64,51 @@ QRect TQELMain::WorkedInFrame(const QWidget* placed, const QWidget* workedIn) co
   return active && active->isVisible() && !active->isMinimized() ? ScreenFrame(active) : QRect();
 }
 
+QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid, const QRect& alsoAvoid) {
+  const QRect first = FreeWindowPlace(area, size, avoid);
+  if (alsoAvoid.isEmpty() || !first.intersects(alsoAvoid)) return first;
+  const auto at = [&](int left) { return QRect(QPoint(left, area.top()), size); };
+  const QRect candidates[] = {FreeWindowPlace(area, size, alsoAvoid), at(area.right() + 1 - size.width()),
+                              at(area.left()), at(alsoAvoid.right() + 1), at(avoid.right() + 1),
+                              at(avoid.left() - size.width())};
+  for (const QRect& place : candidates)
+    if (area.contains(place) && !place.intersects(alsoAvoid) && (avoid.isEmpty() || !place.intersects(avoid)))
+      return place;
+  return first;
+}
+
+QRect StaggeredPlace(const QRect& place, const QRect& area, const std::vector<QPoint>& taken, int step) {
+  const auto isTaken = [&taken](const QRect& at) {
+    return std::find(taken.begin(), taken.end(), at.topLeft()) != taken.end();
+  };
+  for (int direction : {-1, 1}) {
+    QRect at = place;
+    while (isTaken(at) && area.contains(at.translated(direction * step, 0)))
+      at.translate(direction * step, 0);
+    if (!isTaken(at)) return at;
+  }
+  return place;
+}
+
+int FreeWindowWidth(const QWidget* window) {
+  return std::max(FontScale(window).ScaleX(250), window->minimumSizeHint().width());
+}
+
 void TQELMain::PlacePropertyWindow(QWidget* window, const QWidget* WorkedIn) const {
+  window->ensurePolished(); // its rooms follow its font before it is measured
   const QMargins frame = FrameMargins(window);
-  const QSize outer(250 + frame.left() + frame.right(), ClientHeight() - ToolBarMainHeight());
-  const QRect place = FreeWindowPlace(FreeWindowArea(), outer, WorkedInFrame(window, WorkedIn));
+  const QSize outer(FreeWindowWidth(window) + frame.left() + frame.right(), ClientHeight() - ToolBarMainHeight());
+  const QRect area = FreeWindowArea();
+  QRect tree;
+  if (NavForm && FrameOf(NavForm)->isVisible() && !FrameOf(NavForm)->isMinimized()) tree = ScreenFrame(FrameOf(NavForm));
+  QRect place = FreeWindowPlace(area, outer, WorkedInFrame(window, WorkedIn), tree);
+  // Not exactly over another free window.
+  std::vector<QPoint> taken;
+  for (QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other != this && other->isVisible() && !other->isMinimized())
+      taken.push_back(other->frameGeometry().topLeft());
+  const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  place = StaggeredPlace(place, area, taken, step);
   window->setGeometry(place.marginsRemoved(frame));
 }
 

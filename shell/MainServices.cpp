@@ -145,23 +145,8 @@ TDrawSheet* TQELMain::ActiveSheetWindow() const {
   return active ? dynamic_cast<TDrawSheet*>(active->widget()) : nullptr;
 }
 
-TDrawSheet* TQELMain::ZoomSheetWindow() const {
-  const QList<QMdiSubWindow*> order = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (auto* sheetWindow = qobject_cast<TDrawSheet*>((*it)->widget()); sheetWindow && !(*it)->isMinimized())
-      return sheetWindow;
-  return nullptr;
-}
-
-TDrawSheet* TQELMain::ZoomTarget() {
-  TDrawSheet* sheetWindow = ZoomSheetWindow();
-  if (sheetWindow && sheetWindow != ActiveSheetWindow())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(sheetWindow->parentWidget())) RestoreChildWindow(sub);
-  return sheetWindow;
-}
-
 void TQELMain::UpdateZoomBox() {
-  TDrawSheet* sheetWindow = ZoomSheetWindow();
+  TDrawSheet* sheetWindow = ActiveSheetWindow();
   CB_Zoom->setEnabled(sheetWindow);
   TB_ZoomIn->setEnabled(sheetWindow);
   TB_ZoomOut->setEnabled(sheetWindow);

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "platform/qt/FontScale.h"
+
 #include "About.h"
 #include "AutoSave.h"
 #include "Logo.h"
@@ -42,6 +44,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 TProgram::TProgram() {
   QCoreApplication::setApplicationName("QEL");
+  InstallFontScaling();
   // Every window without an icon of its own shows the program's.
   QApplication::setWindowIcon(ProgramIcon());
   FWindows.emplace_back(QELMain = new TQELMain());

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace qel::test {
 namespace {
@@ -71,13 +72,34 @@ TEST(HelpPagesTest, EachTaskHasASectionReachableFromTheContents) {
       {"curve handles", "Curve handles</h2>"},
       {"notes that stand for a sheet", "Notes that stand for a sheet</h2>"},
       {"one note on several sheets", "One note on several sheets</h2>"},
-      {"export", "<h1>Export</h1>"}};
+      {"export", "<h1>Export</h1>"},
+      {"adding an attachment", "<h2>Attachments</h2>"},
+      {"pictures of every type loaded", "<h2>Pictures and logos</h2>"}};
   for (const auto& [task, heading] : tasks) {
     QStringList where;
     for (const QString& page : linked)
       if (Page(page).contains(heading)) where << page;
     EXPECT_FALSE(where.isEmpty()) << task;
   }
+}
+
+// Fault: an installed program looked for its help in bin/. It takes the help beside it (a build),
+// else the one under share/qel/help of its prefix.
+TEST(HelpPagesTest, TheProgramFindsItsHelpBesideItOrWhereItIsInstalled) {
+  QTemporaryDir prefix;
+  const QString bin = prefix.path() + "/bin", installed = prefix.path() + "/share/qel/help/index.html";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(bin + "/help/index.html")); // neither: as before
+  ASSERT_TRUE(QDir().mkpath(prefix.path() + "/share/qel/help"));
+  QFile page(installed);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(installed));
+  ASSERT_TRUE(QDir().mkpath(bin + "/help"));
+  QFile beside(bin + "/help/index.html");
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.close();
+  EXPECT_EQ(HelpFileFor(FromQString(bin)), FromQString(bin + "/help/index.html"));
 }
 
 class HelpMenuTest : public ShellTest {};

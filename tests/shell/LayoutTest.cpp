@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -307,9 +308,23 @@ std::string Joined(const std::set<std::string>& lines) {
   return out;
 }
 
-class LayoutTest : public ShellTest {
+// The windows are checked with each of the desktops' usual sans fonts as the application's
+// font, and at a larger size.
+struct TFontCase {
+  const char* Name;
+  const char* Family;
+  double Points;
+};
+
+class LayoutTest : public ShellTest, public ::testing::WithParamInterface<TFontCase> {
 protected:
   void SetUp() override {
+    EnsureApplication();
+    FOldFont = QApplication::font();
+    QFont font(GetParam().Family);
+    font.setPointSizeF(GetParam().Points);
+    ASSERT_EQ(QFontInfo(font).family(), GetParam().Family) << "the font is installed";
+    QApplication::setFont(font);
     ShellTest::SetUp();
     OpenProject({3, 2, 1, 2});
     QELMain->resize(1024, 768);
@@ -323,10 +338,25 @@ protected:
     const std::set<std::string> cut = TLayoutCheck(window).Run();
     EXPECT_TRUE(cut.empty()) << "texts that do not fit:" << Joined(cut);
   }
+  void TearDown() override {
+    ShellTest::TearDown();
+    QApplication::setFont(FOldFont);
+  }
   TNoteItem* Note() { return Project().GetNote(0); }
+
+private:
+  QFont FOldFont;
 };
 
-TEST_F(LayoutTest, MainWindowAndTheNavigatorWithEveryPropertyPage) {
+INSTANTIATE_TEST_SUITE_P(Fonts, LayoutTest,
+                         ::testing::Values(TFontCase{"LiberationSans", "Liberation Sans", 9},
+                                           TFontCase{"DejaVuSans", "DejaVu Sans", 9},
+                                           TFontCase{"NotoSans", "Noto Sans", 9},
+                                           TFontCase{"LiberationSans12", "Liberation Sans", 12},
+                                           TFontCase{"NotoSans12", "Noto Sans", 12}),
+                         [](const ::testing::TestParamInfo<TFontCase>& info) { return std::string(info.param.Name); });
+
+TEST_P(LayoutTest, MainWindowAndTheNavigatorWithEveryPropertyPage) {
   Expect(QELMain);
   // Each zoom entry fits the zoom box.
   QComboBox* zoom = QELMain->CB_Zoom;
@@ -361,7 +391,7 @@ TEST_F(LayoutTest, MainWindowAndTheNavigatorWithEveryPropertyPage) {
   EXPECT_TRUE(cut.empty()) << "texts that do not fit:" << Joined(cut);
 }
 
-TEST_F(LayoutTest, ShellWindows) {
+TEST_P(LayoutTest, ShellWindows) {
   Expect(frmAutoSave);
   Expect(frm_about);
   Expect(SaveLoadFrm);
@@ -371,7 +401,7 @@ TEST_F(LayoutTest, ShellWindows) {
   Expect(RelationForm);
 }
 
-TEST_F(LayoutTest, InputBoxShowsItsWholeTitle) {
+TEST_P(LayoutTest, InputBoxShowsItsWholeTitle) {
   TInputBox box(QELMain, "New sheet name?", "Prompt", "New sheet");
   Expect(&box);
   TInputBox relation(QELMain, "Create new relation", "Relation type ", "");
@@ -380,7 +410,7 @@ TEST_F(LayoutTest, InputBoxShowsItsWholeTitle) {
   Expect(&address);
 }
 
-TEST_F(LayoutTest, NoteSheetAndAttachmentWindows) {
+TEST_P(LayoutTest, NoteSheetAndAttachmentWindows) {
   NotePrp->Container = &Project();
   NotePrp->ShowNote(Note(), Project().RelationPool.get(), Project().LinkPool.get());
   Expect(NotePrp);
@@ -394,7 +424,7 @@ TEST_F(LayoutTest, NoteSheetAndAttachmentWindows) {
   Expect(&replace);
 }
 
-TEST_F(LayoutTest, LinkDialogs) {
+TEST_P(LayoutTest, LinkDialogs) {
   NewLinkForm->Setup(&Project(), Note(), Project().GetNote(1), Project().GetSheet(0));
   Expect(NewLinkForm);
   TEditLinkForm edit;
@@ -402,7 +432,7 @@ TEST_F(LayoutTest, LinkDialogs) {
   Expect(&edit);
 }
 
-TEST_F(LayoutTest, SheetWindowAndItsLinkHint) {
+TEST_P(LayoutTest, SheetWindowAndItsLinkHint) {
   auto* window = new TDrawSheet();
   QELMain->AddChildWindow(window);
   window->SetSheet(&Project(), Project().GetSheet(0));
@@ -411,9 +441,9 @@ TEST_F(LayoutTest, SheetWindowAndItsLinkHint) {
   Expect(window->LinkHint);
 }
 
-TEST_F(LayoutTest, ExportWindow) { Expect(ExpDataFrm); }
+TEST_P(LayoutTest, ExportWindow) { Expect(ExpDataFrm); }
 
-TEST_F(LayoutTest, SearchWindow) {
+TEST_P(LayoutTest, SearchWindow) {
   QELMain->ShowSearchWindow();
   Expect(frmSearch);
   // The colour filters lie within their pages, not beyond the window's right edge.

@@ -177,9 +177,9 @@ TEST_F(MainCommandsTest, ZoomComboZoomsOnlyOnTheUsersChoice) {
   EXPECT_EQ(sheet->Data.Zoom, 50);
 }
 
-// Fault: with the navigator active the zoom box showed a stale zoom and choosing in it did
-// nothing. It applies to the sheet window active last, and is disabled without one.
-TEST_F(MainCommandsTest, ZoomBoxAppliesToTheLastSheetWindowWhileTheNavigatorIsActive) {
+// With the navigator active the zoom box and buttons do nothing: they are disabled, and a zoom
+// chosen anyway changes no sheet; the box shows the entry of the active sheet window's zoom.
+TEST_F(MainCommandsTest, ZoomActsOnTheActiveSheetWindowOnly) {
   Run();
   QComboBox* box = QELMain->CB_Zoom;
   EXPECT_FALSE(box->isEnabled());
@@ -190,34 +190,41 @@ TEST_F(MainCommandsTest, ZoomBoxAppliesToTheLastSheetWindowWhileTheNavigatorIsAc
   QPointer<TDrawSheet> secondWindow = OpenSheetWindow(second);
   secondWindow->SetZoom(40);
   QELMain->MdiArea->setActiveSubWindow(FrameOf(firstWindow));
-  QELMain->MdiArea->setActiveSubWindow(FrameOf(NavForm));
   EXPECT_TRUE(box->isEnabled());
   EXPECT_EQ(box->currentText(), "60%");
+  QELMain->MdiArea->setActiveSubWindow(FrameOf(NavForm));
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_FALSE(QELMain->TB_ZoomIn->isEnabled());
+  QELMain->TB_ZoomInClick();
+  QELMain->TB_ZoomOutClick();
   box->setCurrentIndex(box->findText("200%"));
   emit box->activated(box->currentIndex());
-  EXPECT_EQ(first->Data.Zoom, 200);
-  // Fault: the zoom changed a window hidden behind the navigator: it comes forward now.
-  EXPECT_EQ(QELMain->MdiArea->activeSubWindow(), FrameOf(firstWindow));
-  EXPECT_EQ(box->currentText(), "200%");
-  QELMain->MdiArea->setActiveSubWindow(FrameOf(NavForm));
-  QELMain->TB_ZoomOutClick();
-  EXPECT_EQ(first->Data.Zoom, 190);
-  EXPECT_EQ(QELMain->MdiArea->activeSubWindow(), FrameOf(firstWindow));
+  EXPECT_EQ(first->Data.Zoom, 60);
   EXPECT_EQ(second->Data.Zoom, 40);
-  // Closed in the background, the window hands the box to the other one.
+  EXPECT_EQ(QELMain->MdiArea->activeSubWindow(), FrameOf(NavForm));
+  // The sheet window active again: the box shows its zoom and acts on it.
+  QELMain->MdiArea->setActiveSubWindow(FrameOf(secondWindow));
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(box->currentText(), "40%");
+  QELMain->TB_ZoomOutClick();
+  EXPECT_EQ(second->Data.Zoom, 30);
+  EXPECT_EQ(box->currentText(), "40%"); // the entry that stands for 30
+  FrameOf(secondWindow)->close();
   FrameOf(firstWindow)->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
   ASSERT_TRUE(firstWindow.isNull());
-  EXPECT_TRUE(box->isEnabled());
-  EXPECT_EQ(box->currentText(), "40%");
-  FrameOf(secondWindow)->close();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
   EXPECT_FALSE(box->isEnabled());
-  EXPECT_FALSE(QELMain->TB_ZoomIn->isEnabled());
   emit box->activated(0);
   QELMain->TB_ZoomInClick(); // nothing to act on
+}
+
+// Each zoom shows the entry of the box that stands for it; beyond the table the box stays.
+TEST(ZoomComboIndex, EachEntryStandsForTheZoomsDownToTheNext) {
+  const std::pair<int, int> cases[] = {{-1, -1}, {0, 5},   {10, 5},  {20, 5},   {21, 4},  {40, 4},  {41, 3},
+                                       {60, 3},  {61, 2},  {80, 2},  {81, 1},   {90, 1},  {100, 1}, {101, 0},
+                                       {190, 0}, {200, 0}, {201, -1}, {10000, -1}};
+  for (auto [zoom, index] : cases) EXPECT_EQ(ZoomComboIndex(zoom), index) << zoom;
 }
 
 // Faults: child windows showed the toolkit's logo as their icon; the AutoSave window opened
@@ -401,9 +408,9 @@ TEST_F(MainCommandsTest, AWideSheetWindowPrintsOnOnePageWithinItsPrintableArea) 
   EXPECT_NEAR(image.height() / image.width(), double(viewport.height()) / viewport.width(), 0.01);
 }
 
-// Fault: Ctrl+W on the open "New Sheet" opened a second window of it (listed twice in the
-// Window menu); it brings that window forward, and opens one only when none shows the sheet.
-TEST_F(MainCommandsTest, NewSheetReusesTheSheetCalledNewSheetAndItsWindow) {
+// New Sheet takes the sheet called "New Sheet" when there is one, and opens a further window on
+// it, fitted beside the navigator, without looking for one that shows it already.
+TEST_F(MainCommandsTest, NewSheetReusesTheSheetCalledNewSheetInAFurtherWindow) {
   Run();
   const int sheets = Project().SheetCount();
   QELMain->TB_NewSheetClick();
@@ -416,16 +423,14 @@ TEST_F(MainCommandsTest, NewSheetReusesTheSheetCalledNewSheetAndItsWindow) {
   ASSERT_EQ(QELMain->ActiveSheetWindow(), other);
   QELMain->TB_NewSheetClick();
   EXPECT_EQ(Project().SheetCount(), sheets + 2);
-  EXPECT_EQ(QELMain->ChildWindows<TDrawSheet>().size(), 2u);
-  EXPECT_EQ(QELMain->ActiveSheetWindow(), opened[0]);
-  // Closed, it opens again.
-  delete opened[0]->parentWidget();
-  QELMain->TB_NewSheetClick();
   const auto windows = QELMain->ChildWindows<TDrawSheet>();
-  ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(windows[1]->GetSheet(), sheet);
-  EXPECT_EQ(DrawSheet, windows[1]);
-  EXPECT_EQ(QELMain->ActiveSheetWindow(), windows[1]);
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[2]->GetSheet(), sheet);
+  EXPECT_EQ(DrawSheet, windows[2]);
+  EXPECT_EQ(QELMain->ActiveSheetWindow(), windows[2]);
+  QWidget* navigator = FrameOf(NavForm);
+  EXPECT_EQ(FrameOf(windows[2])->geometry(), QRect(navigator->width(), 0,
+                                                   QELMain->ClientWidth() - navigator->width() - 4, navigator->height()));
 }
 
 // Fault: New Note dropped what the user had typed into the previous New Note window.
@@ -437,7 +442,7 @@ TEST_F(MainCommandsTest, NewNoteStoresThePreviousWindowFirst) {
   TNoteItem* firstNote = first->GetNote();
   EXPECT_EQ(firstNote->Data.Name, "New Note");
   EXPECT_EQ(first->PC_Note->currentIndex(), 0);
-  EXPECT_EQ(first->width(), 250);
+  EXPECT_EQ(first->width(), FreeWindowWidth(first));
   EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
   first->ED_Caption->setText("Typed first");
   QELMain->TB_NewNoteClick();

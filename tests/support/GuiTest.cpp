@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "platform/qt/FontScale.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
   QCoreApplication::setApplicationName("QEL");
+  InstallFontScaling();
 }
 
 } // namespace qel::test

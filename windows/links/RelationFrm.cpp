@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -47,6 +48,20 @@ public:
     if (line && line->text().trimmed().isEmpty()) return;
     QStyledItemDelegate::setModelData(editor, model, index);
   }
+  // Hot tracking lights the row under the mouse; grid lines edge every cell.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if ((option.state & QStyle::State_MouseOver) && !(option.state & QStyle::State_Selected)) {
+      QColor hot = option.palette.color(QPalette::Highlight);
+      hot.setAlpha(48);
+      painter->fillRect(option.rect, hot);
+    }
+    TStorableTextDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+  }
 };
 
 } // namespace
@@ -65,6 +80,8 @@ TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
   LV_Relations->header()->setSectionsClickable(false);
   LV_Relations->setRootIsDecorated(false);
   LV_Relations->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LV_Relations->setMouseTracking(true);
+  LV_Relations->viewport()->setAttribute(Qt::WA_Hover);
   LV_Relations->setItemDelegate(new TCaptionDelegate(LV_Relations));
   LV_Relations->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::SelectedClicked);

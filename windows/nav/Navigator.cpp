@@ -10,6 +10,7 @@
 #include "SheetPoolProp.h"
 #include "windows/props/SheetProp.h"
 #include "model/Container.h"
+#include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/Icons.h"
 #include "windows/MainServices.h"
@@ -211,7 +212,9 @@ void TNavForm::AddNode(TPoolItem* Item) {
 }
 
 void TNavForm::RefreshProject(TContainer* Project, bool NotifySheets) {
-  if (Project && Project == Container && Tree->RootNode) Tree->RootNode->setText(0, ToQString(Project->FileName));
+  // The file's name alone: a whole folder path is cut in the tree.
+  if (Project && Project == Container && Tree->RootNode)
+    Tree->RootNode->setText(0, ToQString(ExtractFileName(Project->FileName)));
   RefreshSelected(NotifySheets);
 }
 

@@ -67,6 +67,8 @@ public:
 
   // ---- handlers
   void TV_ContainerClick();
+  // What a click on a node does: open it, show its page, keep the keys in the tree.
+  void OpenClickedNode();
   void MI_OpenClick();
   void TB_OpenActiveSheetClick() { MI_OpenClick(); }
   void TV_ContainerDblClick();
@@ -91,6 +93,9 @@ public:
   TContainer* Container = nullptr; // not owned
   std::unique_ptr<TNavTree> Tree;
   bool PaneShown = true;
+  // A click in a maximised tree opens its node once a double-click could be over: opening fits
+  // the windows, which moves the tree's rows, and the second click is to find the row of the first.
+  bool OpenPending = false;
   int PaneWidth = 0;
   const void* LastShown = nullptr;
   TNavNode* LastNode = nullptr; // null once that node is gone

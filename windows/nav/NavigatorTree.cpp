@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -70,6 +73,20 @@ void TNavForm::CreatePopUp() {
 }
 
 void TNavForm::TV_ContainerClick() {
+  auto* own = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!own || !own->isMaximized()) return OpenClickedNode();
+  if (OpenPending) return; // the second click of a double-click
+  OpenPending = true;
+  const QPersistentModelIndex clicked = TV_Container->currentIndex();
+  QTimer::singleShot(QApplication::doubleClickInterval(), this, [this, clicked] {
+    OpenPending = false;
+    if (!clicked.isValid()) return;
+    TV_Container->setCurrentIndex(clicked);
+    OpenClickedNode();
+  });
+}
+
+void TNavForm::OpenClickedNode() {
   {
     const TWindowLock lock;
     MI_OpenClick();

@@ -7,6 +7,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ShellOpen.h"
 
+#include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFrame>
@@ -23,7 +24,8 @@
 namespace qel {
 namespace {
 
-const QColor kWindowWhite(Qt::white);
+// The box of the current kind: the face of a box that takes no typing, as only "..." sets it.
+QColor CurrentKindColor() { return QApplication::palette().color(QPalette::Window); }
 const QColor kInactiveGrey(0xD4, 0xD0, 0xC8);
 
 QPushButton* BrowseButton(QWidget* parent, int left, int top, const char* hint) {
@@ -181,7 +183,7 @@ void TAttachPrp::UpdateKindDisplay() {
 void TAttachPrp::SetKindColors(bool file) {
   for (QLineEdit* box : {ED_AttachFile, ED_AttachURL}) {
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, (box == ED_AttachFile) == file ? kWindowWhite : kInactiveGrey);
+    palette.setColor(QPalette::Base, (box == ED_AttachFile) == file ? CurrentKindColor() : kInactiveGrey);
     box->setPalette(palette);
   }
 }

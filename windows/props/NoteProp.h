@@ -173,6 +173,7 @@ public:
   QWidget* TS_Memo;
   QWidget* TS_NoteProp;
   QWidget* TabSheet1;
+  QWidget* PN_ToolBars; // the tool bars in rows
   QToolBar* StandardToolBar;
   QComboBox* FontName;
   QSpinBox* FontSize;

@@ -74,6 +74,8 @@ QWidget* Scrolled(QWidget* bar) {
   box->setWidget(bar);
   box->setWidgetResizable(true);
   box->setFrameShape(QFrame::NoFrame);
+  // A click on a button of the bar leaves the keyboard where it was (in the text).
+  box->setFocusPolicy(Qt::NoFocus);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

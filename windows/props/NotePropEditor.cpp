@@ -1,5 +1,6 @@
 // The note window's "&Memo" page: tool bar, ruler, menus and the formatting of the text.
 #include "NoteProp.h"
+#include "windows/FlowLayout.h"
 #include "windows/richedit/RichEditURL.h"
 #include "windows/richedit/RtfFormat.h"
 #include "platform/Errors.h"
@@ -69,7 +70,7 @@ void TNotePrp::CreateMemoPage() {
     else
       StatusBar->showMessage(status);
   };
-  for (QWidget* part : {Scrolled(StandardToolBar), Ruler, static_cast<QWidget*>(splitter),
+  for (QWidget* part : {PN_ToolBars, Ruler, static_cast<QWidget*>(splitter),
                         static_cast<QWidget*>(StatusBar)})
     column->addWidget(part, part == splitter ? 1 : 0);
   connect(RichEditURL1->document(), &QTextDocument::modificationChanged, this, &TNotePrp::RichEditChange);
@@ -79,38 +80,50 @@ void TNotePrp::CreateMemoPage() {
 }
 
 void TNotePrp::CreateToolBar() {
-  StandardToolBar = new QToolBar(TS_Memo);
+  // The bars wrap into rows, so a narrow window shows every button.
+  PN_ToolBars = new QWidget(TS_Memo);
+  auto* rows = new TFlowLayout(PN_ToolBars);
+  const auto bar = [this, rows] {
+    auto* tools = new QToolBar(PN_ToolBars);
+    rows->addWidget(tools);
+    return tools;
+  };
+  StandardToolBar = bar();
   StandardToolBar->addAction("Date", this, &TNotePrp::DateTimeClick)->setToolTip("Insert today's date and time");
   StandardToolBar->addAction("Print", this, &TNotePrp::FilePrint)->setToolTip("Print current file");
   StandardToolBar->addAction("Find", this, &TNotePrp::bnREURLReplaceClick)->setToolTip("Find and/or Replace");
-  FontName = new QComboBox(StandardToolBar);
+  QToolBar* fonts = bar();
+  FontName = new QComboBox(fonts);
   FontName->setEditable(true);
-  FontName->setFixedWidth(100);
+  // Room for the name it shows first.
+  FontName->setMinimumContentsLength(13);
+  FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   FontName->setMaxVisibleItems(10);
   FontName->setToolTip("Font Name");
   FontName->setStatusTip("Select font name");
-  FontSize = new QSpinBox(StandardToolBar);
+  FontSize = new QSpinBox(fonts);
   FontSize->setRange(1, 1638);
   FontSize->setValue(10);
   FontSize->setToolTip("Font Size");
   FontSize->setStatusTip("Select font size");
-  StandardToolBar->addWidget(FontName);
-  StandardToolBar->addWidget(FontSize);
-  BoldButton = CheckAction(StandardToolBar, "B", "Bold");
-  ItalicButton = CheckAction(StandardToolBar, "I", "Italic");
-  UnderlineButton = CheckAction(StandardToolBar, "U", "Underline");
-  BulletsButton = CheckAction(StandardToolBar, "\u2022", "Bullets");
+  fonts->addWidget(FontName);
+  fonts->addWidget(FontSize);
+  QToolBar* format = bar();
+  BoldButton = CheckAction(format, "B", "Bold");
+  ItalicButton = CheckAction(format, "I", "Italic");
+  UnderlineButton = CheckAction(format, "U", "Underline");
+  BulletsButton = CheckAction(format, "\u2022", "Bullets");
   BulletsButton->setStatusTip("Enter bullet mode");
-  LeftAlign = CheckAction(StandardToolBar, "L", "Align Left");
-  CenterAlign = CheckAction(StandardToolBar, "C", "Center");
-  RightAlign = CheckAction(StandardToolBar, "R", "Align Right");
+  LeftAlign = CheckAction(format, "L", "Align Left");
+  CenterAlign = CheckAction(format, "C", "Center");
+  RightAlign = CheckAction(format, "R", "Align Right");
   auto* aligns = new QActionGroup(this);
   for (QAction* align : {LeftAlign, CenterAlign, RightAlign}) aligns->addAction(align);
-  StandardToolBar->addSeparator();
-  StandardToolBar->addAction("Cut", this, &TNotePrp::EditCut)->setToolTip("Delete selected item");
-  StandardToolBar->addAction("Copy", this, &TNotePrp::EditCopy)->setToolTip("Copy selected item to clipboard");
-  StandardToolBar->addAction("Paste", this, &TNotePrp::EditPaste)->setToolTip("Paste contents of clipboard");
-  StandardToolBar->addAction("Undo", this, &TNotePrp::EditUndo)->setToolTip("Undo the last action");
+  QToolBar* edit = bar();
+  edit->addAction("Cut", this, &TNotePrp::EditCut)->setToolTip("Delete selected item");
+  edit->addAction("Copy", this, &TNotePrp::EditCopy)->setToolTip("Copy selected item to clipboard");
+  edit->addAction("Paste", this, &TNotePrp::EditPaste)->setToolTip("Paste contents of clipboard");
+  edit->addAction("Undo", this, &TNotePrp::EditUndo)->setToolTip("Undo the last action");
   // Every choice applies, also that of the name the box shows already.
   connect(FontName, &QComboBox::activated, this, &TNotePrp::FontNameChange);
   connect(FontSize, &QSpinBox::valueChanged, this, &TNotePrp::FontSizeChange);
@@ -148,7 +161,7 @@ void TNotePrp::CreateMenus() {
   file->addSeparator();
   file->addAction("&Print", QKeySequence("Ctrl+P"), this, &TNotePrp::FilePrint)->setStatusTip("Print current file");
   file->addSeparator();
-  file->addAction("E&xit")->setStatusTip("Exit this application");
+  file->addAction("E&xit", QKeySequence("Alt+X"))->setStatusTip("Exit this application");
   QMenu* edit = MainMenu->addMenu("&Edit");
   edit->addAction("&Undo", QKeySequence("Ctrl+Z"), this, &TNotePrp::EditUndo)->setStatusTip("Undo the last action");
   edit->addSeparator();

@@ -2,6 +2,7 @@
 #include "NoteProp.h"
 #include "windows/DragObjects.h"
 #include "model/Container.h"
+#include "platform/qt/FontScale.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QHeaderView>
@@ -19,12 +20,11 @@ void TNotePrp::CreateLinkLists(QWidget* parent) {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setFocusPolicy(Qt::ClickFocus);
     list->setToolTip("You can doubleclick to jump to related Note or drag Note to Sheet (window).");
-    list->header()->resizeSection(0, 115);
-    list->header()->resizeSection(1, 60);
-    list->header()->resizeSection(2, 500);
   }
   LV_LinksTo->setHeaderLabels({"To Note", "Relation", "On Sheet"});
   LV_LinksFrom->setHeaderLabels({"From Note", "Relation", "On Sheet"});
+  FitColumns(LV_LinksFrom);
+  FitColumns(LV_LinksTo);
   LV_LinksTo->OnStartDrag = [this] { return LV_LinksToStartDrag(); };
   LV_LinksFrom->OnStartDrag = [this] { return LV_LinksFromStartDrag(); };
   connect(LV_LinksTo, &QTreeWidget::itemDoubleClicked, this, &TNotePrp::LV_LinksToDblClick);
@@ -57,9 +57,11 @@ void TNotePrp::FillLinks(QTreeWidget* list, bool outgoing) {
 // Columns at least as wide as their header texts, so every caption can be read.
 void TNotePrp::FitColumns(QTreeWidget* list) {
   const int widths[] = {115, 60, 500};
+  const TFontScale scale = FontScale(list);
   for (int column = 0; column < 3; ++column) {
     list->resizeColumnToContents(column);
-    if (list->columnWidth(column) < widths[column]) list->setColumnWidth(column, widths[column]);
+    const int least = scale.ScaleX(widths[column]);
+    if (list->columnWidth(column) < least) list->setColumnWidth(column, least);
   }
 }
 

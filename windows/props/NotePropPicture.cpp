@@ -50,7 +50,7 @@ void TNotePrp::CreatePropertiesPage() {
   LB_PictureWarning->setStyleSheet("color: #b00000;");
   LB_PictureWarning->hide();
   column->addWidget(LB_PictureWarning);
-  // The buttons in two columns, so a narrow window reaches every one of them.
+  // The buttons in two rows of three: stretch, load image, load logo; colour, clear image, clear logo.
   auto* Panel12 = new QWidget(GB_Picture);
   column->addWidget(Panel12);
   auto* grid = new QGridLayout(Panel12);
@@ -69,12 +69,19 @@ void TNotePrp::CreatePropertiesPage() {
   colorRow->addWidget(Label22);
   colorRow->addWidget(PN_NoteColor);
   colorRow->addStretch(1);
-  grid->addWidget(btn_LoadImage, 0, 0);
-  grid->addWidget(btn_clearimage, 0, 1);
-  grid->addWidget(btn_LoadLogo, 1, 0);
-  grid->addWidget(btn_clearlogo, 1, 1);
-  grid->addWidget(btn_SwitchPictureMode, 2, 0);
-  grid->addLayout(colorRow, 2, 1);
+  // Each button as narrow as its text allows (not the style's least width), so three in a row
+  // fit a narrow window; the stretch button is measured with its longer caption.
+  grid->setHorizontalSpacing(2);
+  for (QPushButton* button : {btn_SwitchPictureMode, btn_LoadImage, btn_LoadLogo, btn_clearimage, btn_clearlogo}) {
+    QString widest = button == btn_SwitchPictureMode ? QString("&Original Image") : button->text();
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(widest.remove('&')) + 16);
+  }
+  grid->addWidget(btn_SwitchPictureMode, 0, 0);
+  grid->addWidget(btn_LoadImage, 0, 1);
+  grid->addWidget(btn_LoadLogo, 0, 2);
+  grid->addLayout(colorRow, 1, 0);
+  grid->addWidget(btn_clearimage, 1, 1);
+  grid->addWidget(btn_clearlogo, 1, 2);
   connect(btn_SwitchPictureMode, &QPushButton::clicked, this, &TNotePrp::btn_SwitchPictureModeClick);
   connect(btn_LoadImage, &QPushButton::clicked, this, &TNotePrp::BTN_LoadImageClick);
   connect(btn_LoadLogo, &QPushButton::clicked, this, &TNotePrp::BTN_LoadLogoClick);
@@ -83,7 +90,7 @@ void TNotePrp::CreatePropertiesPage() {
   connect(PN_NoteColor, &TColorPanel::Clicked, this, &TNotePrp::PN_NoteColorClick);
   connect(PN_NoteColor, &TColorPanel::DoubleClicked, this, &TNotePrp::PN_NoteColorDblClick);
   PictureDialog.DefaultExt = "bmp";
-  PictureDialog.Filter = IconDialog.Filter = "Bitmaps (*.bmp)|*.bmp";
+  PictureDialog.Filter = IconDialog.Filter = PictureFilter();
 }
 
 void TNotePrp::CreatePictureArea() {

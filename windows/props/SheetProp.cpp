@@ -4,6 +4,7 @@
 #include "windows/richedit/RtfReader.h"
 #include "model/Container.h"
 #include "platform/Errors.h"
+#include "platform/qt/FontScale.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/StorableText.h"
 #include "windows/MainServices.h"
@@ -95,7 +96,7 @@ TSheetPrp::~TSheetPrp() { StoreOwnedWindows(this); }
 
 void TSheetPrp::CreateToolBars() {
   PN_SheetProp = new QWidget(this);
-  PN_SheetProp->setFixedHeight(51);
+  PN_SheetProp->setFixedHeight(FontScale(this).ScaleY(51)); // it scrolls: not scaled with the window
   auto* row = new QHBoxLayout(PN_SheetProp);
   row->setContentsMargins(2, 0, 2, 0);
   GroupBox2 = new QGroupBox("Panel", PN_SheetProp);

@@ -202,14 +202,19 @@ void TDrawSheet::SetZoom(int Percent) {
   FollowZoom();
 }
 
+int ZoomComboIndex(int zoom) {
+  // The entries 200, 100, 80, 60, 40 and 20 %: each stands for the zooms down to the next.
+  if (zoom < 0 || zoom > 200) return -1;
+  for (int index = 0, above = 100; index < 5; ++index, above -= 20)
+    if (zoom > above) return index;
+  return 5;
+}
+
 void TDrawSheet::SyncZoomCombo() {
-  if (!GetSheet() || !BitmapCanvas || !MainServices) return;
-  // The entry of the zoom drawn at, or that zoom shown in place of an entry.
-  QComboBox* box = MainServices->ZoomBox();
-  const QString text = QString::number(BitmapCanvas->Zoom) + "%";
-  const int index = box->findText(text);
-  if (index < 0) box->setPlaceholderText(text);
-  box->setCurrentIndex(index);
+  TSheetItem* sheet = GetSheet();
+  if (!sheet || !MainServices) return;
+  const int index = ZoomComboIndex(sheet->Data.Zoom);
+  if (index >= 0) MainServices->ZoomBox()->setCurrentIndex(index);
 }
 
 void TDrawSheet::UpdateMenu() {

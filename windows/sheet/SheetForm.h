@@ -72,6 +72,10 @@ private:
   TDragObject* FDragObject = nullptr; // what the drag over the paint box carries
 };
 
+// The entry of the main window's zoom box (200, 100, 80, 60, 40, 20 %) that stands for a sheet's
+// zoom, or -1 below 0 and above 200, where the box is left as it is.
+int ZoomComboIndex(int zoom);
+
 class TDrawSheet : public QWidget {
   Q_OBJECT
 public:
@@ -99,6 +103,8 @@ public:
   // What the paint box shows at its visible part: the bitmap with the xor feedback over it.
   // Pixel (0, 0) is paint-box pixel (horizontal scroll position, vertical scroll position).
   QImage Screen();
+  // The window's visible part as printed: the scroll box's viewport without the selection.
+  QPixmap PrintImage();
   // Scrolls by a wheel's angle (Shift: sideways); false for a wheel with Ctrl or Alt, which
   // does not scroll.
   bool PB_SheetWheel(QPoint Delta, Qt::KeyboardModifiers Keys);

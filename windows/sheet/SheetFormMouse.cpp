@@ -131,10 +131,15 @@ void TDrawSheet::StartHandleDrag(int handle, int X, int Y) {
   LinkHandle = handle;
   PressPoint = {X, Y};
   FPressWorld = {BitmapCanvas->ToWorld(X), BitmapCanvas->ToWorld(Y)};
-  // Where the handle is drawn, which for a straight link is not its stored offset.
+  // A curved link's handle where it is drawn (on the sheet); a straight link's stored offset,
+  // which its line does not show.
   TQELSpline spline;
   spline.Build(link, GetSheet());
-  HandleStart = spline.HandleOffset(handle);
+  if (link->Data.LineStyle == 1)
+    HandleStart = handle == 0 ? TPoint{link->Data.ToOffsetX, link->Data.ToOffsetY}
+                              : TPoint{link->Data.FromOffsetX, link->Data.FromOffsetY};
+  else
+    HandleStart = spline.HandleOffset(handle);
 }
 
 void TDrawSheet::FollowZoom() {
@@ -285,11 +290,6 @@ void TDrawSheet::MoveHandle(TPoint Point) {
   TQELSpline spline;
   spline.Build(link, sheet);
   if (spline.Count < 4) return; // an end is not placed here
-  if (link->Data.LineStyle == 1) {
-    // Dragging a handle bends a straight link; the other handle stays where it is drawn.
-    SetHandleOffset(link, 1 - LinkHandle, spline.HandleOffset(1 - LinkHandle));
-    link->SetLineStyle(0);
-  }
   SetHandleOffset(link, LinkHandle, spline.OffsetOnSheet(LinkHandle, HandleStart.X + dx, HandleStart.Y + dy));
 }
 

@@ -136,6 +136,16 @@ QImage TDrawSheet::Screen() {
   return screen;
 }
 
+QPixmap TDrawSheet::PrintImage() {
+  if (View) View->ShowSelection = false;
+  FDirty = true;
+  const QPixmap image = SB_Sheet->viewport()->grab();
+  if (View) View->ShowSelection = true;
+  FDirty = true;
+  PB_Sheet->update();
+  return image;
+}
+
 void TDrawSheet::PaintBoxPaint(QPainter& painter) { painter.drawImage(QPoint(ScrollX(), ScrollY()), Screen()); }
 
 void TDrawSheet::BeginFeedback() {

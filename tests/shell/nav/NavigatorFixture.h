@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTest>
 
 namespace qel::test {
 
@@ -38,9 +39,12 @@ protected:
     Nav->TV_Container->setCurrentItem(node);
     Nav->RefreshItem(nullptr, false);
   }
+  // A click, and the time a double-click would take, after which a maximised tree opens the node.
   void Click(TNavNode* node) {
     Nav->TV_Container->setCurrentItem(node);
     Nav->TV_ContainerClick();
+    if (Nav->OpenPending) QTest::qWait(QApplication::doubleClickInterval() + 20);
+    ASSERT_FALSE(Nav->OpenPending);
   }
   std::vector<TDrawSheet*> SheetWindows() { return QELMain->ChildWindows<TDrawSheet>(); }
   QWidget* ActiveWindow() {

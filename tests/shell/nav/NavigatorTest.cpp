@@ -9,6 +9,7 @@
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 #include "windows/richedit/RichEditURL.h"
+#include "platform/FileNames.h"
 #include "platform/RtfText.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ TEST_F(NavigatorTest, BindingBuildsTheTreeAndNewItemsOfTheProjectArriveAtOnce) {
   EXPECT_EQ(Nav->ContainerPage->LB_NumNotes->text(), "3");
 
   Nav->RefreshProject(&Project(), false);
-  EXPECT_EQ(Tree().RootNode->text(0), ToQString(Project().FileName));
+  EXPECT_EQ(Tree().RootNode->text(0), ToQString(ExtractFileName(Project().FileName)));
 
   Nav->SetContainer(nullptr);
   EXPECT_EQ(Nav->TV_Container->topLevelItemCount(), 0);
@@ -502,14 +503,44 @@ TEST_F(NavigatorTest, RenamingASheetInTheTreeRenamesTheNotesThatStandForIt) {
 }
 
 // Fault: after Save As the root kept the old file name.
+// Fault: a click on a sheet in the maximised tree opened it and fitted the windows at once, so
+// a double-click's second click landed on another row and opened that sheet too.
+TEST_F(NavigatorTest, ADoubleClickOnASheetInTheMaximisedTreeOpensThatSheetOnce) {
+  Run({3, 3, 0, 0});
+  auto* frame = qobject_cast<QMdiSubWindow*>(Nav->parentWidget());
+  frame->showMaximized();
+  QApplication::processEvents();
+  TNavNode* node = SheetNode("Sheet 3");
+  ASSERT_NE(node, nullptr);
+  Nav->TV_Container->scrollToItem(node);
+  QWidget* rows = Nav->TV_Container->viewport();
+  const QPoint at = Nav->TV_Container->visualItemRect(node).center();
+  // The second click where the pointer stays on the screen, wherever the rows are then.
+  const QPoint pointer = rows->mapToGlobal(at);
+  QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(SheetWindows().empty()); // not before a double-click could be over
+  QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  ASSERT_EQ(SheetWindows().size(), 1u);
+  EXPECT_EQ(SheetWindows()[0]->GetSheet(), SheetNamed("Sheet 3"));
+  EXPECT_EQ(Nav->TV_Container->currentItem(), node);
+  EXPECT_EQ(frame->pos(), QPoint(0, 0)); // fitted
+  EXPECT_FALSE(frame->isMaximized());
+  // In the fitted tree a click opens at once.
+  Nav->TV_Container->setCurrentItem(SheetNode("Sheet 1"));
+  Nav->TV_ContainerClick();
+  EXPECT_EQ(SheetWindows().size(), 2u);
+}
+
 TEST_F(NavigatorTest, TheRootShowsTheNewFileNameAfterSaveAs) {
   Run();
   const std::string name = Root + "other/Renamed.qel";
   QDir().mkpath(ToQString(Root + "other"));
   Script.AnswerSave(true, name);
   QELMain->MI_FileSaveAsClick();
-  EXPECT_EQ(Tree().RootNode->text(0), ToQString(Project().FileName));
-  EXPECT_TRUE(Tree().RootNode->text(0).endsWith("Renamed.qel"));
+  // Fault: the root showed the whole folder path, cut.
+  EXPECT_EQ(Tree().RootNode->text(0), "Renamed.qel");
 }
 
 TEST_F(NavigatorTest, TheProjectPageCountsSheetsNotesLinksAndAttachmentsOfTheView) {

@@ -162,6 +162,47 @@ TEST(FreeWindowPlace, BesideTheAvoidedWindowWhereThereIsRoom) {
   }
 }
 
+// Clear of the tree as well where the area has room; where it has none, as before.
+TEST(FreeWindowPlace, ClearOfTheTreeWhereThereIsRoom) {
+  const QRect area(0, 100, 1000, 600);
+  const QSize size(250, 600);
+  struct TCase {
+    const char* Name;
+    QRect Avoid, Tree;
+    int Left;
+  };
+  const TCase cases[] = {
+      {"no tree", QRect(400, 100, 600, 600), QRect(), 150},
+      {"the tree elsewhere", QRect(400, 100, 600, 600), QRect(0, 100, 100, 600), 150},
+      {"left of the window worked in lies the tree", QRect(300, 100, 300, 600), QRect(0, 100, 300, 600), 750},
+      {"nothing to avoid but the tree", QRect(), QRect(0, 100, 400, 600), 400},
+      {"no room clear of both", QRect(400, 100, 600, 600), QRect(0, 100, 400, 600), 150},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FreeWindowPlace(area, size, c.Avoid, c.Tree), QRect(QPoint(c.Left, 100), size)) << c.Name;
+}
+
+// A place whose corner another window takes moves sideways by steps, within the area.
+TEST(StaggeredPlace, MovesOffTakenCornersWithinTheArea) {
+  const QRect area(0, 100, 1000, 600);
+  const QRect place(400, 100, 250, 600);
+  struct TCase {
+    const char* Name;
+    std::vector<QPoint> Taken;
+    QRect Place;
+    int Left;
+  };
+  const TCase cases[] = {
+      {"free", {QPoint(0, 100)}, place, 400},
+      {"taken: one step left", {QPoint(400, 100)}, place, 376},
+      {"two taken", {QPoint(400, 100), QPoint(376, 100)}, place, 352},
+      {"at the left edge: right", {QPoint(0, 100)}, QRect(0, 100, 250, 600), 24},
+      {"at the right edge: left", {QPoint(750, 100)}, QRect(750, 100, 250, 600), 726},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(StaggeredPlace(c.Place, area, c.Taken, 24), QRect(QPoint(c.Left, 100), c.Place.size())) << c.Name;
+}
+
 // Fault: free windows opened over the tool bar (a click meant for New landed in the note
 // window) and over the window the user had just worked in.
 class FreeWindowPlaces : public FreeWindow {
@@ -174,6 +215,9 @@ protected:
     QELMain->AddChildWindow(SheetWindow);
     SheetWindow->SetSheet(&Project(), Project().GetSheet(0));
     QELMain->TB_FitToScreenClick(); // the navigator at the left, the sheet window beside it
+    // Room left of the sheet window for a free window as wide as the font makes it.
+    QMdiSubWindow* sheet = FrameOf(SheetWindow);
+    sheet->setGeometry(sheet->x() + 120, sheet->y(), sheet->width() - 120, sheet->height());
     QApplication::processEvents();
   }
   static QMdiSubWindow* FrameOf(QWidget* child) { return qobject_cast<QMdiSubWindow*>(child->parentWidget()); }
@@ -236,7 +280,8 @@ TEST_F(FreeWindowPlaces, BelowTheToolBarBesideTheWindowWorkedIn) {
     QApplication::processEvents();
     const QRect frame = window->frameGeometry(), area = QELMain->FreeWindowArea();
     EXPECT_TRUE(window->isVisible()) << c.Name;
-    EXPECT_EQ(window->width(), 250) << c.Name;
+    EXPECT_EQ(window->width(), FreeWindowWidth(window)) << c.Name;
+    EXPECT_GE(window->width(), 250) << c.Name;
     EXPECT_EQ(frame.height(), QELMain->ClientHeight() - QELMain->ToolBarMainHeight()) << c.Name;
     EXPECT_EQ(frame.top(), area.top()) << c.Name;
     EXPECT_FALSE(frame.intersects(toolBar)) << c.Name;
@@ -246,6 +291,25 @@ TEST_F(FreeWindowPlaces, BelowTheToolBarBesideTheWindowWorkedIn) {
     else
       EXPECT_EQ(frame.right(), area.right()) << c.Name << ": away from the tree at the left";
   }
+}
+
+// Fault: every note window opened from the same window opened exactly over the one before.
+TEST_F(FreeWindowPlaces, SuccessiveWindowsDoNotOpenExactlyOverOneAnother) {
+  Activate(SheetWindow);
+  std::vector<TNotePrp*> windows;
+  for (int i = 0; i < 3; ++i) {
+    windows.push_back(new TNotePrp(QELMain));
+    windows.back()->Container = &Project();
+    windows.back()->ShowNote(Project().GetNote(i % 2), Project().RelationPool.get(), Project().LinkPool.get());
+    ShowFreeWindow(windows.back(), true);
+    QApplication::processEvents();
+  }
+  const QRect area = QELMain->FreeWindowArea();
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_TRUE(area.contains(windows[i]->frameGeometry())) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(windows[i]->frameGeometry().topLeft(), windows[j]->frameGeometry().topLeft());
+  }
+  for (TNotePrp* window : windows) delete window;
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(PropertyWindowRelease, FreeWindowsStandBesideTheNavigatorAndCloseWhenTheP
   free->Container = project;
   free->ShowItem(project->GetSheet(0));
   ShowFreeWindow(free, true);
-  EXPECT_EQ(free->width(), 250);
+  EXPECT_EQ(free->width(), FreeWindowWidth(free));
   EXPECT_TRUE(free->isVisible());
   QWidget page;
   auto* embedded = new TNotePrp(&page);

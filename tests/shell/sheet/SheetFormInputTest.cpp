@@ -514,16 +514,18 @@ TEST_F(SheetFormInputTest, ALinkOverAHiddenOneIsChosenEditedAndDeleted) {
   EXPECT_TRUE(hidden);
 }
 
-// Fault: dragging a handle of a straight link changed nothing on the screen but stored a new
-// offset, and a handle could end up beyond the sheet, where it could not be grabbed again.
-TEST_F(SheetFormInputTest, HandleDragsShowTheirCurveAndKeepHandlesOnTheSheet) {
+// Dragging a handle of a straight link changes its offset by the drag and never its line style
+// (the line stays straight); a handle could end up beyond the sheet, where it could not be
+// grabbed again.
+TEST_F(SheetFormInputTest, HandleDragsChangeTheOffsetAndKeepHandlesOnTheSheet) {
   TNoteItem* a = AddNote("A", 100, 100);
   TNoteItem* b = AddNote("B", 400, 100);
   TLinkItem* link = AddLink(a, b); // straight, drawn along row 125
+  const QPoint from(link->Data.FromOffsetX, link->Data.FromOffsetY), to(link->Data.ToOffsetX, link->Data.ToOffsetY);
   TDrawSheet* window = Open();
   Click(window, {300, 125});
   ASSERT_EQ(window->View->SelectedLink(), link);
-  const QPoint handle = HandlePoint(link, 1); // the from-end handle, drawn at A's centre
+  const QPoint handle = HandlePoint(link, 1); // the from-end handle
   MoveTo(window, handle);
   ASSERT_EQ(window->LinkHandle, 1);
   const QRect below(100, 155, 350, 200);
@@ -531,11 +533,15 @@ TEST_F(SheetFormInputTest, HandleDragsShowTheirCurveAndKeepHandlesOnTheSheet) {
   Press(window, handle);
   MoveTo(window, handle + QPoint(0, 200));
   Release(window, handle + QPoint(0, 200));
-  EXPECT_EQ(link->Data.LineStyle, 0); // the drag bent it
-  EXPECT_TRUE(window->MI_LineStyle->isChecked());
-  EXPECT_EQ(QPoint(link->Data.FromOffsetX, link->Data.FromOffsetY), QPoint(1, 201));
-  EXPECT_EQ(QPoint(link->Data.ToOffsetX, link->Data.ToOffsetY), QPoint(1, 1)); // the other end as it was drawn
-  EXPECT_GT(CountShown(window, below, clRed), 20); // the curve now sags below the row
+  EXPECT_EQ(link->Data.LineStyle, 1);
+  EXPECT_FALSE(window->MI_LineStyle->isChecked());
+  EXPECT_EQ(QPoint(link->Data.FromOffsetX, link->Data.FromOffsetY), from + QPoint(0, 200));
+  EXPECT_EQ(QPoint(link->Data.ToOffsetX, link->Data.ToOffsetY), to);
+  EXPECT_EQ(CountShown(window, below, clRed), 0); // still straight
+  // Curved, the link shows the offset: it sags below the row.
+  window->MI_LineStyleClick();
+  EXPECT_EQ(link->Data.LineStyle, 0);
+  EXPECT_GT(CountShown(window, below, clRed), 20);
 
   // Dragged far beyond the sheet's corner, the handle stops at its edge and can be grabbed there.
   Press(window, HandlePoint(link, 1));

@@ -84,13 +84,12 @@ TEST_F(SheetFormTest, ZoomStaysInItsLimitsAndSelectsTheComboEntry) {
   EXPECT_EQ(sheet->Data.Zoom, 10);
   EXPECT_EQ(window->PaintCanvas->Zoom, 10);
   window->SetZoom(90);
-  EXPECT_EQ(QELMain->CB_Zoom->currentIndex(), -1);
-  EXPECT_EQ(QELMain->CB_Zoom->placeholderText(), "90%");
+  EXPECT_EQ(QELMain->CB_Zoom->currentText(), "100%");
   window->ZoomOut();
   EXPECT_EQ(QELMain->CB_Zoom->currentIndex(), 2);
   EXPECT_EQ(QELMain->CB_Zoom->currentText(), "80%");
-  window->SetZoom(250);
-  EXPECT_EQ(QELMain->CB_Zoom->placeholderText(), "250%");
+  window->SetZoom(250); // beyond the box's entries: it stays
+  EXPECT_EQ(QELMain->CB_Zoom->currentText(), "80%");
   EXPECT_EQ(window->PB_Sheet->width(), 5000);
   EXPECT_TRUE(sheet->Modified);
 }
@@ -146,19 +145,17 @@ TEST_F(SheetFormTest, DrawingZoomStaysWithinItsLimitsWhateverIsStored) {
 }
 
 // Fault: the zoom box kept the entry of the window zoomed last when another sheet window
-// became active, and showed the nearest entry instead of the zoom.
+// became active. It shows the entry that stands for the active window's zoom.
 TEST_F(SheetFormTest, ZoomBoxShowsTheActiveSheetWindowsZoom) {
   QComboBox* box = QELMain->CB_Zoom;
   TDrawSheet* first = Open(AddSheet("First", 80));
   EXPECT_EQ(box->currentText(), "80%");
   Open(AddSheet("Second", 45));
-  EXPECT_EQ(box->currentIndex(), -1);
-  EXPECT_EQ(box->placeholderText(), "45%");
+  EXPECT_EQ(box->currentText(), "60%");
   QELMain->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
   EXPECT_EQ(box->currentText(), "80%");
   QELMain->TB_ZoomInClick();
-  EXPECT_EQ(box->currentIndex(), -1);
-  EXPECT_EQ(box->placeholderText(), "90%");
+  EXPECT_EQ(box->currentText(), "100%");
   for (int i = 0; i < 3; ++i) QELMain->TB_ZoomOutClick();
   EXPECT_EQ(box->currentText(), "60%"); // an entry again
 }
@@ -201,6 +198,29 @@ TEST_F(SheetFormTest, PopupMenuFollowsTheSelection) {
   window->View->SelectNote(b);
   window->Redraw(false);
   EXPECT_FALSE(window->MI_Expand->isEnabled()); // two notes selected
+}
+
+// Fault: a printed sheet showed the selection's hatch and handles.
+TEST_F(SheetFormTest, APrintedSheetShowsNoSelection) {
+  TNoteItem* a = AddNote("A", 100, 100);
+  TNoteItem* b = AddNote("B", 400, 100);
+  TLinkItem* link = AddLink(a, b);
+  TDrawSheet* window = Open();
+  const auto image = [](const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage plain = image(window->PrintImage());
+  ASSERT_EQ(plain, image(window->SB_Sheet->viewport()->grab()));
+  for (const char* selection : {"note", "link"}) {
+    window->View->ClearNoteSelection();
+    window->View->ClearLinkSelection();
+    if (selection == std::string("note"))
+      window->View->SelectNote(a);
+    else
+      window->View->SelectLink(link);
+    window->Redraw(false);
+    EXPECT_NE(image(window->SB_Sheet->viewport()->grab()), plain) << selection; // shown on screen
+    EXPECT_EQ(image(window->PrintImage()), plain) << selection;
+    EXPECT_NE(image(window->SB_Sheet->viewport()->grab()), plain) << selection << " shown again";
+  }
 }
 
 struct TExpandCase {

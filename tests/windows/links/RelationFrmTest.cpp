@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -56,6 +58,32 @@ protected:
   TContainer Project;
   std::unique_ptr<TRelationForm> Form;
 };
+
+// The list draws grid lines around its cells and lights the row under the mouse.
+TEST_F(RelationFrmTest, TheListHasGridLinesAndHotTracking) {
+  QTreeWidget* list = Form->LV_Relations;
+  EXPECT_TRUE(list->hasMouseTracking());
+  EXPECT_TRUE(list->viewport()->testAttribute(Qt::WA_Hover));
+  const QModelIndex index = list->model()->index(0, 0);
+  const auto paint = [&](QStyle::State state) {
+    QImage image(120, 20, QImage::Format_RGB32);
+    image.fill(list->palette().color(QPalette::Base));
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = QRect(0, 0, 120, 20);
+    option.state = QStyle::State_Enabled | state;
+    QPainter painter(&image);
+    list->itemDelegate()->paint(&painter, option, index);
+    return image;
+  };
+  const QImage plain = paint({});
+  const QRgb base = list->palette().color(QPalette::Base).rgb();
+  EXPECT_NE(plain.pixel(60, 19), base); // the bottom edge
+  EXPECT_NE(plain.pixel(119, 10), base); // the right edge
+  EXPECT_EQ(plain.pixel(110, 2), base);
+  const QImage hot = paint(QStyle::State_MouseOver);
+  EXPECT_NE(hot.pixel(110, 2), base);
+}
 
 TEST_F(RelationFrmTest, RowsAreSortedAndOkStoresAddedAndRenamedTypes) {
   EXPECT_EQ(Form->windowTitle(), "Relation Type Maintenance");

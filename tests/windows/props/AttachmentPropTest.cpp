@@ -29,7 +29,10 @@ protected:
     record.Location = location;
     return Project.AddAttachment(record);
   }
-  bool IsWhite(const QLineEdit* box) const { return box->palette().color(QPalette::Base) == QColor(Qt::white); }
+  // The box of the current kind: the face of a box that takes no typing (only "..." sets it).
+  bool IsCurrentKind(const QLineEdit* box) const {
+    return box->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Window);
+  }
   std::string File;
   TAttachItem* Attachment;
   TAttachPrp Window;
@@ -45,8 +48,11 @@ TEST_F(AttachmentProp, ShowingAFileAttachmentFillsTheWindowWithoutMarkingIt) {
   EXPECT_EQ(Window.InfoText->text(), "Attachment - Report");
   EXPECT_EQ(Window.ED_AttachFile->text().toStdString(), File);
   EXPECT_TRUE(Window.ED_AttachURL->text().isEmpty());
-  EXPECT_TRUE(IsWhite(Window.ED_AttachFile));
-  EXPECT_FALSE(IsWhite(Window.ED_AttachURL));
+  EXPECT_TRUE(IsCurrentKind(Window.ED_AttachFile));
+  EXPECT_FALSE(IsCurrentKind(Window.ED_AttachURL));
+  // Fault: the file's box looked editable (white) but took no typing.
+  EXPECT_NE(Window.ED_AttachFile->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_TRUE(Window.ED_AttachFile->isReadOnly());
   EXPECT_TRUE(Window.BTN_Open->isVisible());
   EXPECT_FALSE(Window.BTN_OpenURL->isVisible());
   EXPECT_FALSE(Window.PN_AttachWarning->isVisible());

@@ -2,8 +2,10 @@
 #include "platform/FileNames.h"
 #include "windows/props/NoteProp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,7 +46,20 @@ TEST_F(NotePicture, APictureFromOutsideIsCopiedIntoTheProjectFolder) {
   Script.AnswerOpen(true, source);
   Window.BTN_LoadImageClick();
   EXPECT_EQ(Script.Shown[0].File.InitialDir, Project.Directory);
-  EXPECT_EQ(Script.Shown[0].File.Filter, "Bitmaps (*.bmp)|*.bmp");
+  // Fault: the dialog offered bitmaps only, though JPEG and other pictures load: it offers
+  // every type the picture reader reads, all together first.
+  const QStringList filter = QString::fromStdString(Script.Shown[0].File.Filter).split('|');
+  ASSERT_GE(filter.size(), 2);
+  const QStringList offered = filter[1].split(';');
+  for (const char* pattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png"})
+    EXPECT_TRUE(offered.contains(pattern)) << pattern;
+  for (const QString& pattern : offered)
+    EXPECT_TRUE(pattern == "*.jpg" || pattern == "*.jpeg" ||
+                QImageReader::supportedImageFormats().contains(pattern.mid(2).toLatin1()))
+        << pattern.toStdString();
+  EXPECT_FALSE(offered.contains("*.wmf"));
+  EXPECT_EQ(filter.mid(2, 2), (QStringList{"Bitmaps (*.bmp)", "*.bmp"}));
+  EXPECT_EQ(Window.IconDialog.Filter, Script.Shown[0].File.Filter);
   EXPECT_EQ(Note->Data.ImageFile, Project.Directory + "sun.bmp");
   EXPECT_EQ(ReadFileBytes(Note->Data.ImageFile), ReadFileBytes(source));
   EXPECT_FALSE(Window.IM_Picture->isHidden());
@@ -181,5 +196,27 @@ TEST_F(NotePicture, AMissingFileIsNamedOnThePageAndCanBeCleared) {
     EXPECT_TRUE(stored.empty());
     EXPECT_TRUE(Window.LB_PictureWarning->isHidden());
     EXPECT_FALSE(clear->isEnabled());
+  }
+}
+
+// The page's controls stand in two rows: stretch, load image, load logo; then the colour,
+// clear image, clear logo, each under the one above it.
+TEST_F(NotePicture, TheButtonsStandInTwoRowsOfThree) {
+  Window.resize(250, 600);
+  Window.PC_Note->setCurrentWidget(Window.TS_NoteProp);
+  QApplication::processEvents();
+  const auto at = [this](QWidget* w) { return w->mapTo(Window.TS_NoteProp, QPoint(0, 0)); };
+  const std::vector<std::vector<QWidget*>> rows = {
+      {Window.btn_SwitchPictureMode, Window.btn_LoadImage, Window.btn_LoadLogo},
+      {Window.PN_NoteColor, Window.btn_clearimage, Window.btn_clearlogo}};
+  for (const std::vector<QWidget*>& row : rows)
+    for (size_t i = 1; i < row.size(); ++i) {
+      EXPECT_GT(at(row[i]).x(), at(row[i - 1]).x() + row[i - 1]->width() - 1) << i;
+      EXPECT_LT(std::abs(at(row[i]).y() + row[i]->height() / 2 - at(row[i - 1]).y() - row[i - 1]->height() / 2), 4)
+          << i;
+    }
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(at(rows[1][i]).x(), at(rows[0][i]).x()) << i;
+    EXPECT_GT(at(rows[1][i]).y(), at(rows[0][i]).y() + rows[0][i]->height() - 1) << i;
   }
 }

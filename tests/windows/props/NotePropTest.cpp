@@ -6,6 +6,9 @@
 #include "windows/richedit/RichEditURL.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -426,15 +429,23 @@ TEST_F(NoteProp, EveryControlIsReachableInANarrowWindow) {
   Show(Note);
   Window.resize(250, 600);
   QApplication::processEvents();
-  QToolBar* bar = Window.StandardToolBar;
-  for (QWidget* extension : bar->findChildren<QWidget*>())
-    if (QString(extension->metaObject()->className()) == "QToolBarExtension") {
-      EXPECT_FALSE(extension->isVisibleTo(bar));
-    }
-  for (QAction* action : bar->actions())
-    if (QWidget* button = bar->widgetForAction(action)) {
-      EXPECT_TRUE(button->isVisibleTo(bar)) << action->text().toStdString();
-    }
+  // Fault: the format buttons lay beyond the window's edge, behind a scroll bar.
+  const QList<QToolBar*> bars = Window.PN_ToolBars->findChildren<QToolBar*>();
+  ASSERT_GE(bars.size(), 4);
+  for (QToolBar* bar : bars) {
+    for (QWidget* extension : bar->findChildren<QWidget*>())
+      if (QString(extension->metaObject()->className()) == "QToolBarExtension") {
+        EXPECT_FALSE(extension->isVisibleTo(bar));
+      }
+    for (QAction* action : bar->actions())
+      if (QWidget* button = bar->widgetForAction(action)) {
+        EXPECT_TRUE(button->isVisibleTo(bar)) << action->text().toStdString();
+        const QRect place(button->mapTo(&Window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(Window.rect().contains(place)) << action->text().toStdString();
+      }
+  }
+  // The font box shows the whole name it starts with.
+  EXPECT_GE(Window.FontName->lineEdit()->width(), Window.FontName->fontMetrics().horizontalAdvance("MS Sans Serif"));
   Window.PC_Note->setCurrentWidget(Window.TS_NoteProp);
   QApplication::processEvents();
   const QRect page = Window.TS_NoteProp->rect();
@@ -451,6 +462,42 @@ TEST_F(NoteProp, EveryControlIsReachableInANarrowWindow) {
     const QFontMetrics metrics(list->header()->font());
     EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance(list->headerItem()->text(0)));
   }
+}
+
+// The File and Edit menus of a note window of its own, with their keys.
+TEST_F(NoteProp, MenusCarryTheirShortcuts) {
+  Show(Note);
+  QStringList items;
+  for (QAction* menu : Window.MainMenu->actions())
+    for (QAction* action : menu->menu()->actions())
+      if (!action->isSeparator()) items << action->text() + " " + action->shortcut().toString();
+  EXPECT_EQ(items, (QStringList{"&New ", "&Open... Ctrl+O", "&Save Ctrl+S", "Save &As... ", "&Print Ctrl+P",
+                                "E&xit Alt+X", "&Undo Ctrl+Z", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
+                                "&Font... ", "&About... "}));
+}
+
+// Fault: a click on a format button gave the keyboard to the bar's scroll area, and the words
+// typed next were lost.
+TEST_F(NoteProp, AClickOnAFormatButtonLeavesTheKeyboardInTheText) {
+  Show(Note);
+  Window.resize(250, 600);
+  Window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  Window.RichEditURL1->setFocus();
+  for (QAction* action : {Window.BoldButton, Window.ItalicButton, Window.UnderlineButton, Window.BulletsButton,
+                          Window.CenterAlign}) {
+    QWidget* button = nullptr;
+    for (QToolBar* bar : Window.PN_ToolBars->findChildren<QToolBar*>())
+      if (!button) button = bar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    const bool checked = action->isChecked();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_NE(action->isChecked(), checked) << action->text().toStdString(); // the click reached it
+    EXPECT_EQ(QApplication::focusWidget(), Window.RichEditURL1) << action->text().toStdString();
+  }
+  Window.RichEditURL1->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), "kept");
+  EXPECT_EQ(Window.RichEditURL1->toPlainText(), "kept");
 }
 
 // Fault: closing a second window of the same note wrote its old text and name back over
