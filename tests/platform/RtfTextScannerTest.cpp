@@ -124,8 +124,8 @@ TEST(RtfTextScanner, DestinationsAreNamedByTheFirstWordOfTheirGroup) {
   // A "\pn" within text starts no list format, so it hides nothing.
   EXPECT_EQ(Scan("{\\rtf1 before\\pn after}"), "beforeafter");
   EXPECT_EQ(RtfToPlainText("{\\rtf1 before\\pn after}"), "beforeafter");
-  // Headers, footers and footnotes are no body text.
-  EXPECT_EQ(RtfToPlainText("{\\rtf1{\\header head}{\\footer foot}body{\\footnote note}}"), "body");
+  // Headers and footers are no body text; a footnote is read where it stands.
+  EXPECT_EQ(RtfToPlainText("{\\rtf1{\\header head}{\\footer foot}body{\\footnote note}}"), "body note ");
   // A cut "\'h" escape gives no stray letter.
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\'4 b}"), "a b");
   EXPECT_EQ(Scan("{\\rtf1 a\\'4 b}"), "a b");

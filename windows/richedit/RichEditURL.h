@@ -97,6 +97,11 @@ protected:
 private:
   // The position of the character under a viewport point, or -1.
   int CharacterAt(const QPoint& point) const;
+  // What a tool tip shows of the note, comment, header, footer or text box at a position (or
+  // of the note after a note's mark); empty for none.
+  QString KeptTipAt(int position) const;
+  // The text of the notes and comments, as paragraphs at the end of a copy of the text.
+  static void AppendNotes(QTextDocument& text);
   // Arrow keys pass over hidden text as over nothing, deleting keys act on the shown character
   // beyond it; true when the key was handled.
   bool PassHiddenText(QKeyEvent* event);
