@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextObjectInterface>
 #include <QTextBlockFormat>
 #include <QTextDocument>
@@ -81,11 +80,15 @@ bool ShowsText(TRtfKept kind) { return kind == TRtfKept::Header || kind == TRtfK
 bool AfterItsMark(QTextDocument* document, int position, const QTextFormat& format) {
   const TRtfKept kind = KindOf(format);
   if ((kind != TRtfKept::Footnote && kind != TRtfKept::Endnote) || position <= 0) return false;
-  QTextCursor before(document);
-  before.setPosition(position);
-  const QTextCharFormat previous = before.charFormat();
-  return previous.objectType() == kRtfKeptObject && KindOf(previous) == TRtfKept::NoteMark &&
-         document->characterAt(position - 1) == QChar::ObjectReplacementCharacter;
+  if (document->characterAt(position - 1) != QChar::ObjectReplacementCharacter) return false;
+  // Fragments, not a cursor: a cursor would lay the text out while it is laid out.
+  const QTextBlock block = document->findBlock(position - 1);
+  for (auto it = block.begin(); !it.atEnd(); ++it)
+    if (it.fragment().contains(position - 1)) {
+      const QTextCharFormat previous = it.fragment().charFormat();
+      return previous.objectType() == kRtfKeptObject && KindOf(previous) == TRtfKept::NoteMark;
+    }
+  return false;
 }
 
 QFont SmallFont(const QTextFormat& format) {
