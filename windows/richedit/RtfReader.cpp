@@ -189,7 +189,7 @@ void TRtfReader::Word(const TRtfWord& word, TRtfDest dest) {
   if (InAside) {
     // Only what hides text counts in an aside; its formats end with its groups.
     if (word.Name == "ftnalt") Endnote = true;
-    if (dest == TRtfDest::Text) CharacterWord(word);
+    if (dest == TRtfDest::Text || dest == TRtfDest::Aside) CharacterWord(word);
     return;
   }
   if (dest == TRtfDest::ListFormat) return ListWord(word);

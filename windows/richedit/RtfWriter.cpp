@@ -318,7 +318,7 @@ void TRtfWriter::MarkText(const QString& text) {
       Out += static_cast<char>(u);
     } else if (u >= 0x20 && u < 0x80) {
       Literal(static_cast<char>(u));
-    } else if (const std::optional<unsigned char> byte = AnsiByte(u)) {
+    } else if (const std::optional<unsigned char> byte = AnsiByte(u); byte && (u >= 0x20 || u == u'\t')) {
       Hex(*byte);
     }
   }

@@ -467,4 +467,12 @@ TEST_F(RtfWordProcessor, WordProcessorPartsAreShownAndKeptThroughAnEdit) {
       EXPECT_NE(plain.find(part.Searched), std::string::npos) << plain;
     }
   }
+  // Hidden text in an aside is no text of it, wherever "\v" stands.
+  const std::string hidden = "{\\rtf1{\\shp\\v{\\*\\shpinst{\\shptxt box}}}a{\\footnote\\v b{\\v0 c}}}";
+  QTextDocument read;
+  ReadRtf(hidden, read);
+  std::string plain;
+  RtfToPlainUtf8(hidden, plain);
+  EXPECT_EQ(plain, "a c ");
+  EXPECT_EQ(PlainUnicodeOf(read).toStdString(), plain);
 }
