@@ -106,7 +106,7 @@ TEST(RtfTextScanner, ReadsDoubleByteCodePages) {
 
 TEST(RtfTextScanner, ListsPicturesAndObjectsAreNotText) {
   EXPECT_EQ(Scan("{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}One\\par}"),
-            "[mark ·][mark \t][pn pnlvlblt][pn pnindent]One|");
+            "[mark ·][mark \t][pn pnlvlblt][pn pnindent][before ·]One|");
   EXPECT_EQ(Scan("{\\rtf1 a{\\pict\\pngblip 89504e47}b{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict 00}}c}"),
             "a[pict {\\pict\\pngblip 89504e47}]b[pict {\\pict\\jpegblip ffd8}]c");
   const std::string object = "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\dibitmap0 28}}}";

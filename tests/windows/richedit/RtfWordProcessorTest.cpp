@@ -37,16 +37,19 @@ public:
   void AnsiText(std::string_view) override {}
   void Text(std::u16string_view) override {}
   void Break(TRtfBreak kind) override {
-    if (kind == TRtfBreak::Paragraph) Paragraphs.emplace_back(Ls, Level);
+    if (!InAside && (kind == TRtfBreak::Paragraph || kind == TRtfBreak::Page)) Paragraphs.emplace_back(Ls, Level);
   }
+  void AsideOpened(TRtfAside) override { InAside = true; }
+  void AsideClosed(std::string_view) override { InAside = false; }
   void Word(const TRtfWord& word, TRtfDest dest) override {
-    if (dest != TRtfDest::Text) return;
+    if (dest != TRtfDest::Text || InAside) return;
     if (word.Name == "pard") Ls = Level = 0;
     if (word.Name == "ls") Ls = word.Param;
     if (word.Name == "ilvl") Level = word.Param;
   }
   std::vector<std::pair<int, int>> Paragraphs;
   int Ls = 0, Level = 0;
+  bool InAside = false; // a note's paragraphs are not the text's
 };
 
 // The marks a word processor shows for each paragraph of rich text ("-" outside lists), by the
@@ -450,6 +453,13 @@ TEST_F(RtfWordProcessor, WordProcessorPartsAreShownAndKeptThroughAnEdit) {
        "[0 0 0 0](Arial 20)Intro\n[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
        "[0 0 0 0]\n",
        {"\\levelstartat5", "\\pnstart5"}, "Six"},
+      // A list of the list table goes on after a paragraph outside it, as word processors number it.
+      {"list going on", WordDocument(table5, "{\\listtext 5.\\tab}\\ls1 Five\\par\\pard Between\\par{\\listtext 6.\\tab}"
+                                             "\\ls1 Six"),
+       "[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0](Arial 20)Between\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
+       "[0 0 0 0]\n",
+       {"\\pnstart5\\pndec{\\pntxta.}}\\ls1{\\pntext 5.\\tab}", "\\pnstart6\\pndec{\\pntxta.}}\\ls2{\\pntext 6.\\tab}Six"},
+       "Between"},
       {"list at the end", WordDocument("", "Intro\\par\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}\\fi-360\\li720 "
                                            "First\\par Last"),
        "[0 0 0 0](Arial 20)Intro\n[0 720 0 -360 bullet list1/0 3)](Arial 20)First\n"
@@ -458,6 +468,10 @@ TEST_F(RtfWordProcessor, WordProcessorPartsAreShownAndKeptThroughAnEdit) {
   for (const TPartCase& part : cases) {
     SCOPED_TRACE(part.Name);
     const std::string stored = test::ExpectKeptThroughAnEdit(part.Rtf, part.Shown, part.Stored);
+    // A word processor numbers the lists as the control shows them.
+    QTextDocument again;
+    ReadRtf(stored, again);
+    EXPECT_EQ(WordProcessorMarks(stored), ShownMarks(again)) << stored;
     for (const std::string& rtf : {part.Rtf, stored}) {
       QTextDocument read;
       ReadRtf(rtf, read);
