@@ -40,6 +40,15 @@ std::optional<unsigned char> AnsiByte(char16_t c) {
   return found->second;
 }
 
+// The characters of a list mark's text that MarkText writes.
+QString Writable(const QString& text) {
+  if (text.isNull()) return text;
+  QString kept = QLatin1String("");
+  for (const QChar c : text)
+    if ((c.unicode() >= 0x20 || c == u'\t') && AnsiByte(c.unicode())) kept += c;
+  return kept;
+}
+
 template <class T> int IndexIn(std::vector<T>& list, const T& value) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == value) return static_cast<int>(i);
@@ -354,8 +363,8 @@ int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragra
   const int level = std::clamp(paragraph.ListLevel, 0, 8);
   const TRtfListStyle style = paragraph.ListStyle;
   // No text before the number and a full stop after it are what a list has when none is given.
-  TLevel wanted{style, paragraph.NumberBefore.isEmpty() ? QString() : paragraph.NumberBefore,
-                paragraph.NumberAfter == QLatin1String(".") ? QString() : paragraph.NumberAfter, 1};
+  const QString before = Writable(paragraph.NumberBefore), after = Writable(paragraph.NumberAfter);
+  TLevel wanted{style, before.isEmpty() ? QString() : before, after == QLatin1String(".") ? QString() : after, 1};
   if (style != TRtfListStyle::Disc) wanted.Start = std::max(list->format().intProperty(kRtfListStartProperty), 1);
   // The list can go in an "\ls" where its level has its style and holds it or nothing (a
   // shallower item ended what it held); bullets need no numbers to go on with.

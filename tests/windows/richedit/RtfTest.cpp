@@ -332,3 +332,15 @@ TEST_F(Rtf, WhatTheWriterWritesReadsRightInOtherReaders) {
     ExpectRoundTrip();
   }
 }
+
+// Found by fuzzing: text around a list's numbers that Windows-1252 lacks was counted in the
+// length of the list table's level text, but not written.
+TEST_F(Rtf, ListMarkTextOutsideTheCodePageIsLeftOutOfTheListTableToo) {
+  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta \\u945?)}}One\\par}");
+  const std::string written = WriteRtf(Document);
+  EXPECT_NE(written.find("{\\leveltext\\'02\\'00);}"), std::string::npos) << written;
+  QTextDocument again;
+  again.setDefaultFont(Document.defaultFont());
+  ReadRtf(written, again);
+  EXPECT_EQ(WriteRtf(again), written);
+}
