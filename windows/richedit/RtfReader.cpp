@@ -282,7 +282,6 @@ void TRtfReader::NumberText(TRtfDest dest, std::u16string_view text) {
   if (InAside || Outer.empty() || Outer.back().Dest != TRtfDest::ListFormat) return;
   TRtfParagraph& paragraph = ListOwner().Paragraph;
   QString& affix = dest == TRtfDest::NumberBefore ? paragraph.NumberBefore : paragraph.NumberAfter;
-  if (affix.isNull()) affix = QLatin1String("");
   if (affix.size() < 32) affix.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -393,6 +392,12 @@ void TRtfReader::Destination(TRtfDest dest) {
     TRtfParagraph& paragraph = ListOwner().Paragraph;
     paragraph.ListId = ++ListGroups;
     paragraph.NumberBefore = paragraph.NumberAfter = QString();
+  }
+  // An empty "{\pntxta}" gives an empty text: none, not the full stop of a list without one.
+  if ((dest == TRtfDest::NumberBefore || dest == TRtfDest::NumberAfter) && !Outer.empty() &&
+      Outer.back().Dest == TRtfDest::ListFormat) {
+    TRtfParagraph& paragraph = ListOwner().Paragraph;
+    (dest == TRtfDest::NumberBefore ? paragraph.NumberBefore : paragraph.NumberAfter) = QLatin1String("");
   }
   if (dest == TRtfDest::Field && !Outer.empty()) {
     Instruction.clear();

@@ -344,3 +344,10 @@ TEST_F(Rtf, ListMarkTextOutsideTheCodePageIsLeftOutOfTheListTableToo) {
   ReadRtf(written, again);
   EXPECT_EQ(WriteRtf(again), written);
 }
+
+// Found by fuzzing: an empty text after a list's numbers was read back as none, a full stop.
+TEST_F(Rtf, AnEmptyTextAfterAListsNumbersStaysEmpty) {
+  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta}}One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "a");
+  ExpectRoundTrip();
+}
