@@ -282,7 +282,9 @@ void TRtfReader::NumberText(TRtfDest dest, std::u16string_view text) {
   if (InAside || Outer.empty() || Outer.back().Dest != TRtfDest::ListFormat) return;
   TRtfParagraph& paragraph = ListOwner().Paragraph;
   QString& affix = dest == TRtfDest::NumberBefore ? paragraph.NumberBefore : paragraph.NumberAfter;
-  if (affix.size() < 32) affix.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+  // A few characters at the most, whatever the pieces the text comes in.
+  const qsizetype room = std::max<qsizetype>(32 - affix.size(), 0);
+  affix.append(QStringView(text.data(), std::min(static_cast<qsizetype>(text.size()), room)));
 }
 
 bool TRtfReader::CharacterWord(const TRtfWord& word) {

@@ -351,3 +351,11 @@ TEST_F(Rtf, AnEmptyTextAfterAListsNumbersStaysEmpty) {
   EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "a");
   ExpectRoundTrip();
 }
+
+// Found by fuzzing: a long text after a list's numbers was cut where its pieces ended, which
+// differ between a text and the text as written.
+TEST_F(Rtf, ALongTextAfterAListsNumbersIsCutAlike) {
+  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta " + std::string(40, 'x') + "}}One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "1" + QString(32, 'x'));
+  ExpectRoundTrip();
+}
