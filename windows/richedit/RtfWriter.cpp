@@ -40,12 +40,15 @@ std::optional<unsigned char> AnsiByte(char16_t c) {
   return found->second;
 }
 
-// The characters of a list mark's text that MarkText writes.
+// The characters of a list mark's text that MarkText writes: those a reader reads back as
+// characters of it.
 QString Writable(const QString& text) {
   if (text.isNull()) return text;
   QString kept = QLatin1String("");
   for (const QChar c : text)
-    if ((c.unicode() >= 0x20 || c == u'\t') && AnsiByte(c.unicode())) kept += c;
+    if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c != QChar::ObjectReplacementCharacter &&
+        c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+      kept += c;
   return kept;
 }
 
@@ -320,15 +323,19 @@ void TRtfWriter::Kept(const QTextCharFormat& format, qsizetype count) {
 }
 
 void TRtfWriter::MarkText(const QString& text) {
-  for (const QChar c : text) {
+  // Letters beyond ASCII go as Unicode: bytes would be read in the code page of the font in force.
+  for (const QChar c : Writable(text)) {
     const char16_t u = c.unicode();
     if (u == u'\\' || u == u'{' || u == u'}') {
       Literal('\\');
       Out += static_cast<char>(u);
-    } else if (u >= 0x20 && u < 0x80) {
+    } else if (u == u'\t') {
+      Word("tab");
+    } else if (u < 0x80) {
       Literal(static_cast<char>(u));
-    } else if (const std::optional<unsigned char> byte = AnsiByte(u); byte && (u >= 0x20 || u == u'\t')) {
-      Hex(*byte);
+    } else {
+      Word("u", u < 0x8000 ? u : u - 0x10000);
+      Hex('?');
     }
   }
 }

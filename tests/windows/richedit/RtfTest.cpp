@@ -333,16 +333,17 @@ TEST_F(Rtf, WhatTheWriterWritesReadsRightInOtherReaders) {
   }
 }
 
-// Found by fuzzing: text around a list's numbers that Windows-1252 lacks was counted in the
-// length of the list table's level text, but not written.
-TEST_F(Rtf, ListMarkTextOutsideTheCodePageIsLeftOutOfTheListTableToo) {
-  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta \\u945?)}}One\\par}");
+// Found by fuzzing: text around a list's numbers was written as Windows-1252 bytes, which a
+// reader takes in the code page of the font in force (here Japanese), and what Windows-1252
+// lacks was counted in the list table's level text but left out.
+TEST_F(Rtf, ListMarkTextIsWrittenAsUnicode) {
+  Read("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0{\\*\\pn\\pnlvlbody\\pndec{\\pntxta \\u945?\\u162?)}}"
+       "One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), QString::fromUtf8("1α¢)"));
   const std::string written = WriteRtf(Document);
-  EXPECT_NE(written.find("{\\leveltext\\'02\\'00);}"), std::string::npos) << written;
-  QTextDocument again;
-  again.setDefaultFont(Document.defaultFont());
-  ReadRtf(written, again);
-  EXPECT_EQ(WriteRtf(again), written);
+  EXPECT_NE(written.find("{\\leveltext\\'04\\'00\\u945\\'3f\\u162\\'3f);}"), std::string::npos) << written;
+  EXPECT_NE(written.find("{\\pntxta \\u945\\'3f\\u162\\'3f)}"), std::string::npos) << written;
+  ExpectRoundTrip();
 }
 
 // Found by fuzzing: an empty text after a list's numbers was read back as none, a full stop.
