@@ -359,7 +359,9 @@ void TRtfWriter::CloseField() {
   Out += "}}";
   NeedDelimiter = false;
   Field.clear();
-  Current = OutsideField; // the groups' end restores it
+  Current = OutsideField; // the groups' end restores it, and the code page of its font
+  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
+  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
 }
 
 int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragraph, bool restart) {
@@ -532,6 +534,8 @@ void TRtfWriter::CloseBackground() {
   Out += '}';
   NeedDelimiter = false;
   Current = OutsideBackground;
+  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
+  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
 }
 
 void TRtfWriter::BeforeMark() {

@@ -360,3 +360,16 @@ TEST_F(Rtf, ALongTextAfterAListsNumbersIsCutAlike) {
   EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "1" + QString(32, 'x'));
   ExpectRoundTrip();
 }
+
+// Found by fuzzing: after a link whose text was in a font of another code page, the next link's
+// instruction was written in that code page, but read in the code page of the font around it.
+TEST_F(Rtf, ALinkAfterALinkInAnotherCodePageKeepsItsTarget) {
+  Read("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}{\\f1\\fnil\\fcharset0 Arial;}}\\f0 a"
+       "{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}{\\fldrslt x\\f1 y}}\\par"
+       "{\\field{\\*\\fldinst{HYPERLINK \"https://caf\\u233?.example/\"}}{\\fldrslt z}}}");
+  ExpectRoundTrip();
+  QTextDocument again;
+  again.setDefaultFont(Document.defaultFont());
+  ReadRtf(WriteRtf(Document), again);
+  EXPECT_EQ(again.lastBlock().begin().fragment().charFormat().anchorHref(), QString::fromUtf8("https://café.example/"));
+}
