@@ -11,11 +11,11 @@
 #include <QTextList>
 #include <QTextOption>
 #include <QPainter>
+#include <QSet>
 #include <QRegularExpression>
 #include <QtGui/private/qtextobject_p.h>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace qel {
 namespace {
@@ -210,12 +210,11 @@ void SetListStart(QTextList& list, int start) {
 }
 
 void ShowListStarts(QTextDocument& document) {
-  std::vector<QTextList*> seen;
+  QSet<QTextList*> seen;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     QTextList* list = block.textList();
-    if (!list || !list->format().hasProperty(kRtfListStartProperty)) continue;
-    if (std::find(seen.begin(), seen.end(), list) != seen.end()) continue;
-    seen.push_back(list);
+    if (!list || !list->format().hasProperty(kRtfListStartProperty) || seen.contains(list)) continue;
+    seen.insert(list);
     SetListStart(*list, list->format().intProperty(kRtfListStartProperty));
   }
 }
