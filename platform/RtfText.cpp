@@ -4,6 +4,7 @@
 #include "RtfTextScanner.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -24,25 +25,47 @@ public:
   void AnsiText(std::string_view text) override {
     if (Hidden.back()) return;
     if (Utf8)
-      AppendAnsiAsUtf8(text, Out);
+      AppendAnsiAsUtf8(text, Target());
     else
-      Out.append(text);
+      Target().append(text);
   }
   void Text(std::u16string_view text) override {
     if (Hidden.back()) return;
-    if (!Utf8) return AppendPlainAnsi(text, Out);
+    if (!Utf8) return AppendPlainAnsi(text, Target());
     for (size_t start = 0; start < text.size();) {
       const size_t hyphen = std::min(text.find(u'\x2011', start), text.size());
-      AppendUtf16AsUtf8(text.substr(start, hyphen - start), Out);
-      if (hyphen < text.size()) Out += '-';
+      AppendUtf16AsUtf8(text.substr(start, hyphen - start), Target());
+      if (hyphen < text.size()) Target() += '-';
       start = hyphen + 1;
     }
   }
-  void Break(TRtfBreak kind) override { Out.append(kind == TRtfBreak::Cell ? "\t" : "\r\n"); }
+  void Break(TRtfBreak kind) override {
+    if (Aside != TRtfAside::None)
+      AsideText += ' ';
+    else
+      Out.append(kind == TRtfBreak::Cell ? "\t" : "\r\n");
+  }
+  // The text of notes, comments and text boxes is read where it stands, between spaces;
+  // headers and footers are not.
+  void AsideOpened(TRtfAside kind) override {
+    Aside = kind;
+    AsideText.clear();
+  }
+  void AsideClosed(std::string_view) override {
+    if (IsReadAside(std::exchange(Aside, TRtfAside::None)) && !AsideText.empty()) {
+      Out += ' ';
+      Out += AsideText;
+      Out += ' ';
+    }
+  }
 
 private:
+  std::string& Target() { return Aside == TRtfAside::None ? Out : AsideText; }
+
   std::string& Out;
   bool Utf8;
+  TRtfAside Aside = TRtfAside::None;
+  std::string AsideText;
   std::vector<bool> Hidden{false}; // by group
 };
 
@@ -60,6 +83,10 @@ void PlainText(std::string_view rtf, std::string& out, bool utf8) {
 }
 
 } // namespace
+
+bool IsReadAside(TRtfAside kind) {
+  return kind == TRtfAside::Note || kind == TRtfAside::Comment || kind == TRtfAside::Shape;
+}
 
 bool IsRtfText(std::string_view text) { return text.substr(0, 5) == "{\\rtf"; }
 

@@ -18,30 +18,35 @@ namespace {
 struct TDestEntry {
   std::string_view Word;
   TRtfDest Dest;
+  TRtfAside Aside = TRtfAside::None; // the group is an aside of the body
 };
 constexpr TDestEntry kDestinations[] = {
-    {"annotation", TRtfDest::Skip}, {"atnauthor", TRtfDest::Skip}, {"atndate", TRtfDest::Skip},
-    {"atnid", TRtfDest::Skip}, {"author", TRtfDest::Skip}, {"bkmkend", TRtfDest::Skip},
-    {"bkmkstart", TRtfDest::Skip}, {"buptim", TRtfDest::Skip}, {"colorschememapping", TRtfDest::Skip},
-    {"colortbl", TRtfDest::ColorTable}, {"comment", TRtfDest::Skip}, {"creatim", TRtfDest::Skip},
-    {"datastore", TRtfDest::Skip}, {"doccomm", TRtfDest::Skip}, {"docvar", TRtfDest::Skip},
-    {"field", TRtfDest::Text}, {"filetbl", TRtfDest::Skip}, {"fldinst", TRtfDest::Field},
-    {"fldrslt", TRtfDest::Text}, {"fonttbl", TRtfDest::FontTable}, {"footer", TRtfDest::Skip},
-    {"footerf", TRtfDest::Skip}, {"footerl", TRtfDest::Skip}, {"footerr", TRtfDest::Skip},
-    {"footnote", TRtfDest::Skip}, {"ftncn", TRtfDest::Skip}, {"ftnsep", TRtfDest::Skip},
-    {"ftnsepc", TRtfDest::Skip}, {"generator", TRtfDest::Skip}, {"header", TRtfDest::Skip},
-    {"headerf", TRtfDest::Skip}, {"headerl", TRtfDest::Skip}, {"headerr", TRtfDest::Skip},
-    {"info", TRtfDest::Skip}, {"keywords", TRtfDest::Skip}, {"latentstyles", TRtfDest::Skip},
-    {"listoverridetable", TRtfDest::Skip}, {"listtable", TRtfDest::Skip}, {"listtext", TRtfDest::Marker},
-    {"nonshppict", TRtfDest::Skip}, {"objclass", TRtfDest::Skip}, {"objdata", TRtfDest::Skip},
-    {"object", TRtfDest::Object}, {"operator", TRtfDest::Skip}, {"pgdsctbl", TRtfDest::Skip},
-    {"pn", TRtfDest::ListFormat}, {"pnseclvl", TRtfDest::Skip}, {"pntext", TRtfDest::Marker},
-    {"pntxta", TRtfDest::Skip}, {"pntxtb", TRtfDest::Skip}, {"printim", TRtfDest::Skip},
-    {"result", TRtfDest::Result}, {"revtbl", TRtfDest::Skip}, {"revtim", TRtfDest::Skip},
-    {"rsidtbl", TRtfDest::Skip}, {"shp", TRtfDest::Skip}, {"shppict", TRtfDest::Text},
-    {"stylesheet", TRtfDest::Skip}, {"subject", TRtfDest::Skip}, {"tc", TRtfDest::Skip},
+    {"annotation", TRtfDest::Text, TRtfAside::Comment}, {"atnauthor", TRtfDest::Kept}, {"atndate", TRtfDest::Kept},
+    {"atnid", TRtfDest::Kept}, {"atnparent", TRtfDest::Kept}, {"atnref", TRtfDest::Kept}, {"atntime", TRtfDest::Kept},
+    {"atrfend", TRtfDest::Kept}, {"atrfstart", TRtfDest::Kept}, {"author", TRtfDest::Skip},
+    {"bkmkend", TRtfDest::Kept}, {"bkmkstart", TRtfDest::Kept}, {"buptim", TRtfDest::Skip},
+    {"colorschememapping", TRtfDest::Skip}, {"colortbl", TRtfDest::ColorTable}, {"comment", TRtfDest::Skip},
+    {"creatim", TRtfDest::Skip}, {"datastore", TRtfDest::Skip}, {"doccomm", TRtfDest::Skip},
+    {"docvar", TRtfDest::Skip}, {"field", TRtfDest::Text}, {"filetbl", TRtfDest::Skip},
+    {"fldinst", TRtfDest::Field}, {"fldrslt", TRtfDest::Text}, {"fonttbl", TRtfDest::FontTable},
+    {"footer", TRtfDest::Text, TRtfAside::Footer}, {"footerf", TRtfDest::Text, TRtfAside::Footer},
+    {"footerl", TRtfDest::Text, TRtfAside::Footer}, {"footerr", TRtfDest::Text, TRtfAside::Footer},
+    {"footnote", TRtfDest::Text, TRtfAside::Note}, {"ftncn", TRtfDest::Kept}, {"ftnsep", TRtfDest::Kept},
+    {"ftnsepc", TRtfDest::Kept}, {"generator", TRtfDest::Skip}, {"header", TRtfDest::Text, TRtfAside::Header},
+    {"headerf", TRtfDest::Text, TRtfAside::Header}, {"headerl", TRtfDest::Text, TRtfAside::Header},
+    {"headerr", TRtfDest::Text, TRtfAside::Header}, {"info", TRtfDest::Skip}, {"keywords", TRtfDest::Skip},
+    {"latentstyles", TRtfDest::Skip}, {"listoverridetable", TRtfDest::ListTable}, {"listtable", TRtfDest::ListTable},
+    {"listtext", TRtfDest::Marker}, {"nonshppict", TRtfDest::Skip}, {"objclass", TRtfDest::Skip},
+    {"objdata", TRtfDest::Skip}, {"object", TRtfDest::Object}, {"operator", TRtfDest::Skip},
+    {"pgdsctbl", TRtfDest::Skip}, {"pn", TRtfDest::ListFormat}, {"pnseclvl", TRtfDest::Skip},
+    {"pntext", TRtfDest::Marker}, {"pntxta", TRtfDest::NumberAfter}, {"pntxtb", TRtfDest::NumberBefore},
+    {"printim", TRtfDest::Skip}, {"result", TRtfDest::Result}, {"revtbl", TRtfDest::Skip},
+    {"revtim", TRtfDest::Skip}, {"rsidtbl", TRtfDest::Skip}, {"shp", TRtfDest::Aside, TRtfAside::Shape},
+    {"shpgrp", TRtfDest::Aside, TRtfAside::Shape}, {"shpinst", TRtfDest::Aside}, {"shppict", TRtfDest::Text},
+    {"shprslt", TRtfDest::Skip}, {"shptxt", TRtfDest::Text}, {"sp", TRtfDest::Skip},
+    {"stylesheet", TRtfDest::Skip}, {"subject", TRtfDest::Skip}, {"tc", TRtfDest::Kept},
     {"themedata", TRtfDest::Skip}, {"title", TRtfDest::Skip}, {"ud", TRtfDest::Text},
-    {"upr", TRtfDest::Text}, {"userprops", TRtfDest::Skip}, {"xe", TRtfDest::Skip}, {"xmlnstbl", TRtfDest::Skip},
+    {"upr", TRtfDest::Text}, {"userprops", TRtfDest::Skip}, {"xe", TRtfDest::Kept}, {"xmlnstbl", TRtfDest::Skip},
 };
 
 // Words that stand for a character or a break.
@@ -54,7 +59,7 @@ constexpr TCharEntry kCharacters[] = {
     {"bullet", u'\x2022', {}},   {"cell", 0, TRtfBreak::Cell},   {"emdash", u'\x2014', {}},
     {"emspace", u'\x2003', {}},  {"endash", u'\x2013', {}},      {"enspace", u'\x2002', {}},
     {"ldblquote", u'\x201C', {}}, {"line", 0, TRtfBreak::Line},  {"lquote", u'\x2018', {}},
-    {"nestcell", 0, TRtfBreak::Cell}, {"nestrow", 0, TRtfBreak::Row}, {"page", 0, TRtfBreak::Paragraph},
+    {"nestcell", 0, TRtfBreak::Cell}, {"nestrow", 0, TRtfBreak::Row}, {"page", 0, TRtfBreak::Page},
     {"par", 0, TRtfBreak::Paragraph}, {"rdblquote", u'\x201D', {}}, {"row", 0, TRtfBreak::Row},
     {"rquote", u'\x2019', {}},   {"sect", 0, TRtfBreak::Paragraph}, {"tab", u'\t', {}},
 };
@@ -188,7 +193,7 @@ void TRtfScanner::OpenGroup() {
   }
   Outer.push_back(State);
   State.Start = Pos - 1;
-  State.Object = false;
+  State.Object = State.AsideGroup = false;
   Sink.GroupOpened();
   if (skip) SkipGroup();
 }
@@ -209,6 +214,7 @@ void TRtfScanner::CloseGroup() {
     return;
   }
   if (State.Object) Sink.Object(In.substr(State.Start, Pos - State.Start));
+  if (State.AsideGroup) Sink.AsideClosed(In.substr(State.Start, Pos - State.Start));
   State = Outer.back();
   Outer.pop_back();
   Sink.GroupClosed();
@@ -238,6 +244,12 @@ bool TRtfScanner::SkipGroup() {
   return true;
 }
 
+void TRtfScanner::KeepGroup() {
+  const size_t start = State.Start;
+  const bool kept = State.Dest == TRtfDest::Text && !State.InAside && Overflow == 0;
+  if (SkipGroup() && kept) Sink.KeptGroup(In.substr(start, Pos - start));
+}
+
 void TRtfScanner::Backslash() {
   if (Pos >= In.size()) return;
   if (IsLetter(In[Pos]))
@@ -259,7 +271,7 @@ void TRtfScanner::ControlWord(const TRtfWord& word) {
   const bool ignorable = std::exchange(Ignorable, false);
   if (info && StartDestination(*info, fresh)) return;
   if (ignorable) { // a destination this reader does not know
-    SkipGroup();
+    KeepGroup();
     return;
   }
   if (!Unit()) return;
@@ -317,9 +329,44 @@ bool TRtfScanner::StartDestination(const TRtfWordInfo& info, bool fresh) {
   }
   const TDestEntry* entry = info.Dest;
   if (!entry) return false;
+  if (entry->Dest == TRtfDest::Kept) {
+    if (fresh)
+      KeepGroup();
+    else
+      SkipGroup();
+    return true;
+  }
   // Groups without text are passed over wherever their word stands; other kinds of group are
   // named by their first word.
   if (!fresh && entry->Dest != TRtfDest::Skip) return false;
+  // An aside starts in the body; within another group than text it is passed over. A shape's
+  // text box is the text of a shape.
+  if (entry->Aside != TRtfAside::None || (entry->Dest == TRtfDest::Aside && State.Dest == TRtfDest::Aside)) {
+    if (State.Dest != TRtfDest::Text && State.Dest != TRtfDest::Aside) {
+      SkipGroup();
+      return true;
+    }
+    if (!State.InAside && entry->Aside != TRtfAside::None) {
+      if (deep) {
+        SkipGroup();
+        return true;
+      }
+      State.InAside = State.AsideGroup = true;
+      Sink.AsideOpened(entry->Aside);
+    }
+    SetDest(entry->Dest);
+    return true;
+  }
+  if (entry->Word == "shptxt" && State.Dest == TRtfDest::Aside) {
+    SetDest(TRtfDest::Text);
+    return true;
+  }
+  // A list item's text before and after its number, in its "{\pn}" group.
+  if ((entry->Dest == TRtfDest::NumberBefore || entry->Dest == TRtfDest::NumberAfter) &&
+      State.Dest == TRtfDest::ListFormat) {
+    SetDest(entry->Dest);
+    return true;
+  }
   // "{\upr{ANSI text}{\*\ud{Unicode text}}}": the Unicode half is read.
   if (entry->Word == "upr") State.SkipFirstGroup = true;
   // Within other groups than text, a group of text stays what its outer group is, a group of
@@ -491,6 +538,8 @@ void TRtfScanner::Chars(std::u16string_view chars) {
   case TRtfDest::Text: Sink.Text(chars); break;
   case TRtfDest::Marker: Sink.MarkerText(chars); break;
   case TRtfDest::Field: Sink.FieldText(chars); break;
+  case TRtfDest::NumberBefore:
+  case TRtfDest::NumberAfter: Sink.NumberText(State.Dest, chars); break;
   case TRtfDest::FontTable:
     for (const char16_t c : chars) {
       if (c == u';')

@@ -33,9 +33,18 @@ enum class TRtfDest : uint8_t {
   Object,     // "{\object}" outside its result
   Result,     // the "{\result}" of an object
   Field,      // "{\fldinst}": a field's instruction, such as a link's target
+  Kept,       // no text; a group of it in the body is kept where it stands ("{\*\bkmkstart}", ...)
+  Aside,      // no text, but groups of text within it ("{\shp}": its "{\shptxt}")
+  ListTable,  // "{\*\listtable}", "{\*\listoverridetable}": words for the reader, no text
+  NumberBefore, // "{\pntxtb}": the text before a list item's number
+  NumberAfter,  // "{\pntxta}": the text after it
 };
 
-enum class TRtfBreak : uint8_t { Paragraph, Line, Cell, Row };
+// A group of the body that is text of its own, apart from the body's flow: notes, comments,
+// headers, footers, shapes with text boxes.
+enum class TRtfAside : uint8_t { None, Note, Comment, Header, Footer, Shape };
+
+enum class TRtfBreak : uint8_t { Paragraph, Line, Cell, Row, Page }; // Page: "\page", a paragraph's end too
 
 struct TRtfFont {
   std::u16string Name;
@@ -75,6 +84,15 @@ public:
   virtual void Object(std::string_view) {}
   // A font of the font table is complete.
   virtual void FontAdded(int /*number*/) {}
+  // An aside of the body starts: its text and words come as the body's do, until AsideClosed
+  // gives the whole group, braces included. Asides within an aside are part of it.
+  virtual void AsideOpened(TRtfAside) {}
+  virtual void AsideClosed(std::string_view /*group*/) {}
+  // A whole group of the body without text that is kept where it stands (bookmarks, index
+  // entries, destinations unknown to the reader marked "\*"), braces included.
+  virtual void KeptGroup(std::string_view) {}
+  // Text of "{\pntxtb}" or "{\pntxta}" (dest NumberBefore or NumberAfter).
+  virtual void NumberText(TRtfDest, std::u16string_view) {}
 };
 
 class TRtfScanner {
@@ -98,6 +116,8 @@ private:
     size_t Start = 0; // offset of its "{"
     bool Object = false;
     bool SkipFirstGroup = false; // "\upr": its first group is the ANSI twin of its "\ud"
+    bool InAside = false;   // within an aside of the body
+    bool AsideGroup = false; // the aside's own group: its end closes the aside
   };
   static constexpr size_t kMaxDepth = 1024;
 
@@ -105,6 +125,8 @@ private:
   void CloseGroup();
   // Passes over the rest of the current group, its end included; false when the input ends first.
   bool SkipGroup();
+  // Passes over the rest of a group without text; in the body, outside asides, it is kept.
+  void KeepGroup();
   void Backslash();
   TRtfWord ReadWord();
   void ControlWord(const TRtfWord& word);

@@ -25,6 +25,12 @@ public:
     Out += "[pict" + std::string(inResult ? " result " : " ") + std::string(group) + "]";
   }
   void Object(std::string_view group) override { Out += "[object " + std::to_string(group.size()) + "]"; }
+  void AsideOpened(TRtfAside kind) override { Out += "[aside " + std::to_string(static_cast<int>(kind)) + " "; }
+  void AsideClosed(std::string_view group) override { Out += "| " + std::string(group) + "]"; }
+  void KeptGroup(std::string_view group) override { Out += "[kept " + std::string(group) + "]"; }
+  void NumberText(TRtfDest dest, std::u16string_view text) override {
+    Out += std::string(dest == TRtfDest::NumberBefore ? "[before " : "[after ") + Utf8Of(text) + "]";
+  }
   void Word(const TRtfWord& word, TRtfDest dest) override {
     if (dest == TRtfDest::ListFormat) Out += "[pn " + std::string(word.Name) + "]";
   }
@@ -100,7 +106,7 @@ TEST(RtfTextScanner, ReadsDoubleByteCodePages) {
 
 TEST(RtfTextScanner, ListsPicturesAndObjectsAreNotText) {
   EXPECT_EQ(Scan("{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}One\\par}"),
-            "[mark ·][mark \t][pn pnlvlblt][pn pnindent]One|");
+            "[mark ·][mark \t][pn pnlvlblt][pn pnindent][before ·]One|");
   EXPECT_EQ(Scan("{\\rtf1 a{\\pict\\pngblip 89504e47}b{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict 00}}c}"),
             "a[pict {\\pict\\pngblip 89504e47}]b[pict {\\pict\\jpegblip ffd8}]c");
   const std::string object = "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\dibitmap0 28}}}";
@@ -119,13 +125,40 @@ TEST(RtfTextScanner, ListsPicturesAndObjectsAreNotText) {
   EXPECT_EQ(Scan("{\\rtf1 a{\\pict\\pngblip 8950"), "a");
 }
 
+// Fault: notes, comments, headers, footers and text boxes were passed over, so the control lost
+// them at the first edit and the search never read them. Each is an aside of the body, reported
+// whole where it stands with its text; groups without text in the body are reported whole.
+TEST(RtfTextScanner, AsidesAndGroupsWithoutTextAreReportedWhereTheyStand) {
+  const struct {
+    std::string Rtf, Scanned, Plain;
+  } cases[] = {
+      {"{\\rtf1 a{\\footnote{\\chftn} N\\par x}b}", "a[aside 1  N|x| {\\footnote{\\chftn} N\\par x}]b", "a  N x b"},
+      {"{\\rtf1 a{\\*\\annotation{\\*\\atnref 1}C{\\v h}}b}", "a[aside 2 Ch| {\\*\\annotation{\\*\\atnref 1}C{\\v h}}]b",
+       "a C b"},
+      {"{\\rtf1{\\header H}{\\footerl F}b}", "[aside 3 H| {\\header H}][aside 4 F| {\\footerl F}]b", "b"},
+      // A shape's text is its text box alone; a note within an aside is part of it.
+      {"{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 1}}{\\shptxt T{\\footnote n}}}{\\shprslt R}}b}",
+       "[aside 5 Tn| {\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 1}}{\\shptxt T{\\footnote n}}}{\\shprslt R}}]b", " Tn b"},
+      {"{\\rtf1 a{\\*\\bkmkstart x}b{\\*\\unknown{y}}c\\bkmkend d}",
+       "a[kept {\\*\\bkmkstart x}]b[kept {\\*\\unknown{y}}]c", "abc"},
+      // Within a field's instruction or a table, nothing is kept.
+      {"{\\rtf1{\\field{\\*\\fldinst X{\\footnote n}{\\*\\bkmkstart b}}{\\fldrslt r}}}", "r", "r"},
+      // The text around a list item's number.
+      {"{\\rtf1{\\pn\\pnlcltr{\\pntxtb (}{\\pntxta )}}a\\page b}", "[pn pnlcltr][before (][after )]a|b", "a\r\nb"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Scan(c.Rtf), c.Scanned) << c.Rtf;
+    EXPECT_EQ(RtfToPlainText(c.Rtf), c.Plain) << c.Rtf;
+  }
+}
+
 // Both readers once disagreed on these.
 TEST(RtfTextScanner, DestinationsAreNamedByTheFirstWordOfTheirGroup) {
   // A "\pn" within text starts no list format, so it hides nothing.
   EXPECT_EQ(Scan("{\\rtf1 before\\pn after}"), "beforeafter");
   EXPECT_EQ(RtfToPlainText("{\\rtf1 before\\pn after}"), "beforeafter");
-  // Headers, footers and footnotes are no body text.
-  EXPECT_EQ(RtfToPlainText("{\\rtf1{\\header head}{\\footer foot}body{\\footnote note}}"), "body");
+  // Headers and footers are no body text; a footnote is read where it stands.
+  EXPECT_EQ(RtfToPlainText("{\\rtf1{\\header head}{\\footer foot}body{\\footnote note}}"), "body note ");
   // A cut "\'h" escape gives no stray letter.
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\'4 b}"), "a b");
   EXPECT_EQ(Scan("{\\rtf1 a\\'4 b}"), "a b");

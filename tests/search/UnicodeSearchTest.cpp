@@ -85,6 +85,22 @@ TEST_F(UnicodeSearch, WordsOfAnyScriptAreAlternativesFoundAsRunsOfLetters) {
 }
 
 // Names and file names are Windows-1252; the search compares them in Unicode.
+// Fault: the text of footnotes, comments and text boxes was never searched. Notes, endnotes,
+// comments and text boxes are found where they stand; headers and footers are not searched.
+TEST_F(UnicodeSearch, NotesCommentsAndTextBoxesAreSearchedHeadersAreNot) {
+  AddNote("parts", "{\\rtf1\\ansi\\uc1{\\header Kopfzeile\\par}{\\footer Fu\\'dfzeile}Body{\\super\\chftn}{\\footnote"
+                   "\\pard\\plain{\\super\\chftn} Fu\\'dfnote \\u1052?\\u1080?\\u1088?}{\\footnote\\ftnalt Endnotiz}"
+                   "\\chatn{\\*\\annotation Kommentar{\\v verborgen}}{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}"
+                   "{\\sv 202}}{\\shptxt Textfeld\\par zwei}}}{\\*\\bkmkstart Lesezeichen}\\par}");
+  const TCase cases[] = {
+      {"Fußnote", true, {"parts"}}, {"мир", false, {"parts", "ru"}}, {"endnotiz", false, {"parts"}},
+      {"kommentar", false, {"parts"}}, {"Textfeld", true, {"parts"}}, {"zwei", true, {"parts"}},
+      {"Body", true, {"parts"}},    {"Kopfzeile", false, {}},         {"Fußzeile", false, {}},
+      {"verborgen", false, {}},     {"Lesezeichen", false, {}},       {"shapeType", false, {}},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 TEST_F(UnicodeSearch, Windows1252FieldsAreComparedInUnicode) {
   TNoteItem* cafe = AddNote("Caf\xE9 \x8A" "koda");
   TSheetItem* sheet = AddSheet("R\xE9sum\xE9s");

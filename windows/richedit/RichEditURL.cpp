@@ -113,12 +113,21 @@ protected:
   }
 };
 
-bool IsHiddenTextAt(const QTextDocument& document, int position) {
-  if (document.characterAt(position) != QChar::ObjectReplacementCharacter) return false;
+// The format of the character at a position; an empty format where there is none.
+QTextCharFormat FormatAt(const QTextDocument& document, int position) {
+  if (position < 0 || document.characterAt(position) != QChar::ObjectReplacementCharacter) return {};
   const QTextBlock block = document.findBlock(position);
   for (auto it = block.begin(); !it.atEnd(); ++it)
-    if (it.fragment().contains(position)) return !HiddenTextOf(it.fragment().charFormat()).isEmpty();
-  return false;
+    if (it.fragment().contains(position)) return it.fragment().charFormat();
+  return {};
+}
+
+// Hidden text and kept groups that take no room (bookmarks, a comment's mark).
+bool IsHiddenTextAt(const QTextDocument& document, int position) {
+  const QTextCharFormat format = FormatAt(document, position);
+  if (!HiddenTextOf(format).isEmpty()) return true;
+  const auto kind = static_cast<TRtfKept>(format.intProperty(kRtfKeptKindProperty));
+  return IsKept(format) && (kind == TRtfKept::Group || kind == TRtfKept::CommentMark);
 }
 
 } // namespace
@@ -241,6 +250,16 @@ bool TRichEditURL::LinkAt(int position, int& start, int& end, QString& target) c
   return false;
 }
 
+QString TRichEditURL::KeptTipAt(int position) const {
+  // A note's mark shows the note after it.
+  for (int at = position; at >= 0 && at <= position + 3; ++at) {
+    const QTextCharFormat format = FormatAt(*document(), at);
+    if (!IsKept(format)) break;
+    if (const QString tip = KeptTip(format); !tip.isEmpty()) return tip;
+  }
+  return {};
+}
+
 bool TRichEditURL::TargetAt(const QPoint& point, int& start, int& end, QString& target) const {
   const int position = CharacterAt(point);
   if (position < 0) return false;
@@ -318,6 +337,11 @@ bool TRichEditURL::viewportEvent(QEvent* event) {
       QToolTip::showText(help->globalPos(), LinkStatus(target) + (hint.isEmpty() ? "" : "\n" + hint), viewport());
       return true;
     }
+    if (const int at = CharacterAt(help->pos()); at >= 0)
+      if (const QString tip = KeptTipAt(at); !tip.isEmpty()) {
+        QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+      }
   } else if (event->type() == QEvent::Leave) {
     ShowLinkStatus(QString());
   }
@@ -346,6 +370,16 @@ void TRichEditURL::keyPressEvent(QKeyEvent* event) {
   }
   if (PassHiddenText(event)) return;
   QTextEdit::keyPressEvent(event);
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The page break stays before the paragraph that was split; the new one takes none.
+    QTextCursor caret = textCursor();
+    QTextBlockFormat format = caret.blockFormat();
+    if (format.hasProperty(kRtfPageBreakProperty) && caret.block().previous().blockFormat().hasProperty(kRtfPageBreakProperty)) {
+      format.clearProperty(kRtfPageBreakProperty);
+      format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+      caret.setBlockFormat(format);
+    }
+  }
 }
 
 bool TRichEditURL::PassHiddenText(QKeyEvent* event) {
@@ -399,6 +433,7 @@ void TRichEditURL::insertFromMimeData(const QMimeData* source) {
     ReadRtf(source->data(kRtfMime).toStdString(), pasted);
     CopyPictures(pasted, pasted, *document());
     textCursor().insertFragment(QTextDocumentFragment(&pasted));
+    ShowListStarts(*document());
   } else if (const QImage picture = ClipboardPicture(*source); !picture.isNull()) {
     InsertPicture(picture);
   } else if (const std::vector<QImage> pictures = PictureFiles(*source); !pictures.empty()) {
@@ -437,6 +472,8 @@ int TRichEditURL::Print(const QString& Caption, QPrinter& printer) {
   std::unique_ptr<QTextDocument> text(document()->clone());
   text->documentLayout()->setPaintDevice(&printer);
   RegisterHiddenText(*text);
+  ShowListStarts(*text);
+  AppendNotes(*text);
   text->setPageSize(rect.size());
   painter.drawText(300, 300, Caption);
   const int pages = std::max(1, text->pageCount());
@@ -450,6 +487,30 @@ int TRichEditURL::Print(const QString& Caption, QPrinter& printer) {
   }
   painter.end();
   return pages;
+}
+
+void TRichEditURL::AppendNotes(QTextDocument& text) {
+  // Notes and comments are printed after the text, each after its mark.
+  QStringList notes;
+  for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      const auto kind = static_cast<TRtfKept>(format.intProperty(kRtfKeptKindProperty));
+      if (IsKept(format) && (kind == TRtfKept::Footnote || kind == TRtfKept::Endnote || kind == TRtfKept::Comment))
+        notes << KeptTip(format);
+    }
+  if (notes.isEmpty()) return;
+  QTextCursor end(&text);
+  end.movePosition(QTextCursor::End);
+  QTextBlockFormat paragraph;
+  paragraph.setTopMargin(12);
+  QTextCharFormat plain;
+  plain.setFontPointSize(std::max(text.defaultFont().pointSizeF() * 0.85, 6.0));
+  for (const QString& note : notes) {
+    end.insertBlock(paragraph, plain);
+    end.insertText(note, plain);
+    paragraph.setTopMargin(0);
+  }
 }
 
 QRect TRichEditURL::PrintMargins(const QPrinter& printer) {

@@ -80,6 +80,9 @@ public:
   // printer pixel (300, 300) of the first page. Returns the number of pages printed (0 when
   // the printer could not start).
   int Print(const QString& Caption, QPrinter& printer);
+  // Adds the text of the notes and comments as paragraphs at the end (of a copy of the text
+  // that is printed).
+  static void AppendNotes(QTextDocument& text);
   // The printer's page less margins of 1 inch left, 1.5 inch top, 0.75 inch right and 1 inch
   // bottom, in printer pixels.
   static QRect PrintMargins(const QPrinter& printer);
@@ -99,6 +102,10 @@ protected:
 private:
   // The position of the character under a viewport point, or -1.
   int CharacterAt(const QPoint& point) const;
+  // What a tool tip shows of the note, comment, header, footer or text box at a position (or
+  // of the note after a note's mark); empty for none.
+  QString KeptTipAt(int position) const;
+
   // Arrow keys pass over hidden text as over nothing, deleting keys act on the shown character
   // beyond it; true when the key was handled.
   bool PassHiddenText(QKeyEvent* event);

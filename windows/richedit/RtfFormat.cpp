@@ -10,7 +10,10 @@
 #include <QTextCharFormat>
 #include <QTextList>
 #include <QTextOption>
+#include <QPainter>
+#include <QSet>
 #include <QRegularExpression>
+#include <QtGui/private/qtextobject_p.h>
 #include <algorithm>
 #include <cmath>
 
@@ -69,11 +72,151 @@ public:
   void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
 };
 
+TRtfKept KindOf(const QTextFormat& format) { return static_cast<TRtfKept>(format.intProperty(kRtfKeptKindProperty)); }
+
+bool ShowsText(TRtfKept kind) { return kind == TRtfKept::Header || kind == TRtfKept::Footer || kind == TRtfKept::Shape; }
+
+// A note after its mark ("\chftn") shows nothing of its own.
+bool AfterItsMark(QTextDocument* document, int position, const QTextFormat& format) {
+  const TRtfKept kind = KindOf(format);
+  if ((kind != TRtfKept::Footnote && kind != TRtfKept::Endnote) || position <= 0) return false;
+  if (document->characterAt(position - 1) != QChar::ObjectReplacementCharacter) return false;
+  // Fragments, not a cursor: a cursor would lay the text out while it is laid out.
+  const QTextBlock block = document->findBlock(position - 1);
+  for (auto it = block.begin(); !it.atEnd(); ++it)
+    if (it.fragment().contains(position - 1)) {
+      const QTextCharFormat previous = it.fragment().charFormat();
+      return previous.objectType() == kRtfKeptObject && KindOf(previous) == TRtfKept::NoteMark;
+    }
+  return false;
+}
+
+QFont SmallFont(const QTextFormat& format) {
+  QFont font = format.toCharFormat().font();
+  font.setPointSizeF(std::max(font.pointSizeF() * 0.7, 6.0));
+  return font;
+}
+
+// A note shows its mark (a superscript number), a comment a small yellow note, a header,
+// footer or text box its text in grey in a frame; other kept groups take no room.
+class TKeptGroup : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+public:
+  using QObject::QObject;
+  QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override {
+    const QFont font = format.toCharFormat().font();
+    const QFontMetricsF metrics(font, document->documentLayout()->paintDevice());
+    const TRtfKept kind = KindOf(format);
+    if (kind == TRtfKept::Comment) return QSizeF(metrics.ascent() * 0.8 + 2, metrics.height());
+    if (ShowsText(kind)) {
+      const QString text = Shown(format);
+      if (text.isEmpty()) return QSizeF(0, metrics.height());
+      const double width = document->textWidth() > 0 ? std::max(document->textWidth() * 0.9, 40.0) : 400;
+      const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+      return QSizeF(box.width() + 8, box.height() + 4);
+    }
+    const QString label = format.stringProperty(kRtfKeptLabelProperty);
+    if (label.isEmpty() || AfterItsMark(document, position, format)) return QSizeF(0, metrics.height());
+    return QSizeF(QFontMetricsF(SmallFont(format), document->documentLayout()->paintDevice()).horizontalAdvance(label) + 1,
+                  metrics.height());
+  }
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                  const QTextFormat& format) override {
+    const TRtfKept kind = KindOf(format);
+    painter->save();
+    if (kind == TRtfKept::Comment) {
+      const double side = rect.width() - 2;
+      const QRectF note(rect.left() + 1, rect.top() + 1, side, side);
+      painter->setPen(QColor(160, 130, 0));
+      painter->setBrush(QColor(255, 230, 90));
+      painter->drawRect(note);
+      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.4), QPointF(note.right() - side * 0.2, note.top() + side * 0.4));
+      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.65), QPointF(note.right() - side * 0.2, note.top() + side * 0.65));
+    } else if (ShowsText(kind)) {
+      if (rect.width() > 0) {
+        painter->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->setPen(QColor(110, 110, 110));
+        painter->setFont(format.toCharFormat().font());
+        painter->drawText(rect.adjusted(4, 2, -4, -2), Qt::TextWordWrap, Shown(format));
+      }
+    } else if (const QString label = format.stringProperty(kRtfKeptLabelProperty);
+               !label.isEmpty() && !AfterItsMark(document, position, format)) {
+      painter->setFont(SmallFont(format));
+      QColor color = format.toCharFormat().foreground().color();
+      painter->setPen(format.toCharFormat().foreground().style() == Qt::NoBrush ? QColor(Qt::black) : color);
+      painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, label);
+    }
+    painter->restore();
+  }
+
+private:
+  static QString Shown(const QTextFormat& format) { return format.stringProperty(kRtfKeptTextProperty).trimmed(); }
+};
+
 } // namespace
 
 void RegisterHiddenText(QTextDocument& document) {
   QAbstractTextDocumentLayout* layout = document.documentLayout();
   if (!layout->handlerForObject(kRtfHiddenTextObject)) layout->registerHandler(kRtfHiddenTextObject, new THiddenText(&document));
+  if (!layout->handlerForObject(kRtfKeptObject)) layout->registerHandler(kRtfKeptObject, new TKeptGroup(&document));
+}
+
+QTextCharFormat RtfKeptFormat(const QTextCharFormat& run, TRtfKept kind, const QByteArray& group, const QString& text,
+                              const QString& label) {
+  QTextCharFormat format = run;
+  format.setObjectType(kRtfKeptObject);
+  format.setProperty(kRtfKeptGroupProperty, group);
+  format.setProperty(kRtfKeptKindProperty, static_cast<int>(kind));
+  if (!text.isEmpty()) format.setProperty(kRtfKeptTextProperty, text);
+  if (!label.isEmpty()) format.setProperty(kRtfKeptLabelProperty, label);
+  return format;
+}
+
+bool IsKept(const QTextFormat& format) { return format.objectType() == kRtfKeptObject; }
+
+QString KeptTip(const QTextFormat& format) {
+  if (!IsKept(format)) return {};
+  const QString text = format.stringProperty(kRtfKeptTextProperty).simplified();
+  const QString label = format.stringProperty(kRtfKeptLabelProperty);
+  switch (KindOf(format)) {
+  case TRtfKept::Footnote: return QObject::tr("Footnote %1: %2").arg(label, text).replace("  ", " ");
+  case TRtfKept::Endnote: return QObject::tr("Endnote %1: %2").arg(label, text).replace("  ", " ");
+  case TRtfKept::Comment: return QObject::tr("Comment: %1").arg(text);
+  case TRtfKept::Header: return QObject::tr("Header: %1").arg(text);
+  case TRtfKept::Footer: return QObject::tr("Footer: %1").arg(text);
+  case TRtfKept::Shape: return text.isEmpty() ? QString() : QObject::tr("Text box: %1").arg(text);
+  default: return {};
+  }
+}
+
+void SetListStart(QTextList& list, int start) {
+  QTextListFormat format = list.format();
+  if (start > 1)
+    format.setProperty(kRtfListStartProperty, start);
+  else
+    format.clearProperty(kRtfListStartProperty);
+  list.setFormat(format);
+  // Numbers are shown up to 9999; a start read as more keeps its number for writing.
+  const int wanted = std::clamp(start, 1, 9999) - 1;
+  auto& blocks = static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->blocks;
+  int have = 0;
+  while (have < blocks.size() && !blocks[have].isValid()) ++have;
+  if (have < wanted)
+    blocks.insert(0, wanted - have, QTextBlock());
+  else if (have > wanted)
+    blocks.remove(0, have - wanted);
+}
+
+void ShowListStarts(QTextDocument& document) {
+  QSet<QTextList*> seen;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextList* list = block.textList();
+    if (!list || !list->format().hasProperty(kRtfListStartProperty) || seen.contains(list)) continue;
+    seen.insert(list);
+    SetListStart(*list, list->format().intProperty(kRtfListStartProperty));
+  }
 }
 
 QTextCharFormat RtfHiddenTextFormat(const QTextCharFormat& run, const QString& text) {
@@ -162,6 +305,10 @@ QTextBlockFormat TRtfParagraph::ToBlockFormat() const {
   case TRtfAlign::Justify: format.setAlignment(Qt::AlignJustify); break;
   }
   if (RightToLeft) format.setLayoutDirection(Qt::RightToLeft);
+  if (PageBreak != TRtfPageBreak::None) {
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    format.setProperty(kRtfPageBreakProperty, static_cast<int>(PageBreak));
+  }
   format.setLeftMargin(LeftTwips / kTwipsPerPixel);
   format.setRightMargin(RightTwips / kTwipsPerPixel);
   format.setTextIndent(FirstTwips / kTwipsPerPixel);
@@ -194,6 +341,10 @@ TRtfParagraph TRtfParagraph::FromBlock(const QTextBlock& block) {
   const QTextBlockFormat format = block.blockFormat();
   TRtfParagraph paragraph;
   paragraph.RightToLeft = format.layoutDirection() == Qt::RightToLeft;
+  if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    paragraph.PageBreak = format.intProperty(kRtfPageBreakProperty) == static_cast<int>(TRtfPageBreak::Page)
+                              ? TRtfPageBreak::Page
+                              : TRtfPageBreak::Before;
   const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
   // Without AlignAbsolute, left and right are mirrored in a right-to-left paragraph.
   const bool mirrored = paragraph.RightToLeft && !(align & Qt::AlignAbsolute);
@@ -237,6 +388,8 @@ TRtfParagraph TRtfParagraph::FromBlock(const QTextBlock& block) {
     paragraph.Bullet = true;
     paragraph.ListStyle = StyleOf(list->format().style());
     paragraph.ListLevel = std::max(list->format().indent() - 1, 0);
+    if (list->format().hasProperty(QTextFormat::ListNumberPrefix)) paragraph.NumberBefore = list->format().numberPrefix();
+    if (list->format().hasProperty(QTextFormat::ListNumberSuffix)) paragraph.NumberAfter = list->format().numberSuffix();
   }
   return paragraph;
 }
@@ -255,16 +408,21 @@ QTextListFormat RtfListFormat(const TRtfParagraph& paragraph) {
   QTextListFormat format;
   format.setStyle(QtStyle(paragraph.ListStyle));
   format.setIndent(paragraph.ListLevel + 1);
+  if (paragraph.ListStyle != TRtfListStyle::Disc) {
+    if (!paragraph.NumberBefore.isNull()) format.setNumberPrefix(paragraph.NumberBefore);
+    if (!paragraph.NumberAfter.isNull()) format.setNumberSuffix(paragraph.NumberAfter);
+  }
   return format;
 }
 
-QString RtfListMark(TRtfListStyle style, int number) {
+QString RtfListMark(TRtfListStyle style, int number, const QString& before, const QString& after) {
+  const QString end = after.isNull() ? QStringLiteral(".") : after;
   switch (style) {
-  case TRtfListStyle::Decimal: return QString::number(number) + '.';
-  case TRtfListStyle::LowerAlpha: return Alpha(number) + '.';
-  case TRtfListStyle::UpperAlpha: return Alpha(number).toUpper() + '.';
-  case TRtfListStyle::LowerRoman: return Roman(number) + '.';
-  case TRtfListStyle::UpperRoman: return Roman(number).toUpper() + '.';
+  case TRtfListStyle::Decimal: return before + QString::number(number) + end;
+  case TRtfListStyle::LowerAlpha: return before + Alpha(number) + end;
+  case TRtfListStyle::UpperAlpha: return before + Alpha(number).toUpper() + end;
+  case TRtfListStyle::LowerRoman: return before + Roman(number) + end;
+  case TRtfListStyle::UpperRoman: return before + Roman(number).toUpper() + end;
   default: return QString(QChar(0xB7));
   }
 }
@@ -317,6 +475,18 @@ TRtfListStyle RtfListStyleOfMark(const QString& mark) {
   if (all([](QChar c) { return c >= 'a' && c <= 'z'; })) return TRtfListStyle::LowerAlpha;
   if (all([](QChar c) { return c >= 'A' && c <= 'Z'; })) return TRtfListStyle::UpperAlpha;
   return TRtfListStyle::Disc;
+}
+
+void RtfListAffixesOfMark(const QString& mark, TRtfParagraph& paragraph) {
+  const QString text = mark.trimmed();
+  qsizetype first = 0, last = text.size();
+  while (first < last && !text[first].isLetterOrNumber()) ++first;
+  while (last > first && !text[last - 1].isLetterOrNumber()) --last;
+  if (first == last) return;
+  const QString before = text.left(first), after = text.mid(last);
+  if (before.isEmpty() && after == QLatin1String(".")) return;
+  paragraph.NumberBefore = before.isNull() ? QLatin1String("") : before;
+  paragraph.NumberAfter = after.isNull() ? QLatin1String("") : after;
 }
 
 bool IsSymbolFont(const QString& family) {

@@ -15,6 +15,7 @@ class QTextBlockFormat;
 class QTextCharFormat;
 class QTextListFormat;
 class QTextTable;
+class QTextList;
 
 namespace qel {
 
@@ -49,6 +50,24 @@ constexpr int kRtfFieldProperty = QTextFormat::UserProperty + 0x1109;
 constexpr int kRtfHiddenTextObject = QTextFormat::UserObject + 0x1101;
 constexpr int kRtfHiddenTextProperty = QTextFormat::UserProperty + 0x110A;
 
+// A group of rich text that the control keeps as one object without text and writes back as it
+// was read: a note, a comment, a header, a footer, a shape, a group without text (bookmarks and
+// destinations the control does not know), or the mark of a note or comment ("\chftn",
+// "\chatn"). Notes and comments show as their marks, with their text in a tool tip; headers,
+// footers and shapes show their text where they stand; the others take no room.
+constexpr int kRtfKeptObject = QTextFormat::UserObject + 0x1102;
+constexpr int kRtfKeptGroupProperty = QTextFormat::UserProperty + 0x110B; // QByteArray, as read
+constexpr int kRtfKeptKindProperty = QTextFormat::UserProperty + 0x110C;  // TRtfKept
+constexpr int kRtfKeptTextProperty = QTextFormat::UserProperty + 0x110D;  // its text
+constexpr int kRtfKeptLabelProperty = QTextFormat::UserProperty + 0x110E; // what it shows
+enum class TRtfKept { Group, Footnote, Endnote, Comment, Header, Footer, Shape, NoteMark, CommentMark };
+
+// Of a paragraph: "\page" ended the paragraph before it (1), or it has "\pagebb" (2); either
+// starts a page.
+constexpr int kRtfPageBreakProperty = QTextFormat::UserProperty + 0x110F;
+// Of a numbered list: the number of its first item, where it is not 1.
+constexpr int kRtfListStartProperty = QTextFormat::UserProperty + 0x1110;
+
 enum class TRtfScript { Normal, Super, Sub };
 
 struct TRtfRun {
@@ -74,6 +93,7 @@ struct TRtfRun {
 };
 
 enum class TRtfAlign { Left, Right, Center, Justify };
+enum class TRtfPageBreak { None, Page, Before }; // Page: "\page" before the paragraph; Before: "\pagebb"
 enum class TRtfListStyle { Disc, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
 
 struct TRtfTab {
@@ -82,14 +102,20 @@ struct TRtfTab {
   bool operator==(const TRtfTab& other) const = default;
 };
 
-// The text of a list item's mark: "\'b7" for bullets, "3." or "c." for numbers.
-QString RtfListMark(TRtfListStyle style, int number);
+// The text of a list item's mark: "\'b7" for bullets, "3." or "c." for numbers; before and
+// after the number what the list gives ("{\pntxtb}", "{\pntxta}"), "." when after is null.
+QString RtfListMark(TRtfListStyle style, int number, const QString& before = QString(), const QString& after = QString());
 // The target of a link field's instruction ("HYPERLINK \"url\" \\l \"place\""): the address,
 // with "#place" where a place is named; empty for other fields.
 QString RtfLinkTarget(const QString& instruction);
 
 // The style a list mark written out for other readers ("{\listtext 3.\tab}") stands for.
 TRtfListStyle RtfListStyleOfMark(const QString& mark);
+
+struct TRtfParagraph;
+// What a list mark written out for other readers ("{\listtext (c)\tab}") has before and after
+// its number, where that is not the usual nothing and ".".
+void RtfListAffixesOfMark(const QString& mark, TRtfParagraph& paragraph);
 
 struct TRtfParagraph {
   TRtfAlign Align = TRtfAlign::Left;
@@ -107,6 +133,8 @@ struct TRtfParagraph {
   std::vector<TRtfTab> Tabs;
   bool InTable = false; // "\intbl": a paragraph of a table cell
   bool RightToLeft = false; // "\rtlpar"
+  TRtfPageBreak PageBreak = TRtfPageBreak::None;
+  QString NumberBefore, NumberAfter; // of a numbered list's marks; null: none given
 
   bool operator==(const TRtfParagraph& other) const = default;
   // Whether the paragraphs belong in one list.
@@ -134,10 +162,23 @@ struct TRtfPicture;
 QTextImageFormat RtfImageFormat(QTextDocument& document, const TRtfPicture& picture, QByteArray group,
                                 const QTextCharFormat& run);
 
+// The number of a list's first item; lists of Qt before 6.6 count from 1: as many empty entries
+// go before the list's items as its numbers start later. A document's lists are copied
+// without them (clone, fragments): ShowListStarts puts them back.
+void SetListStart(QTextList& list, int start);
+void ShowListStarts(QTextDocument& document);
+
+// The object that stands for a kept group in a run's format.
+QTextCharFormat RtfKeptFormat(const QTextCharFormat& run, TRtfKept kind, const QByteArray& group, const QString& text,
+                              const QString& label = QString());
+bool IsKept(const QTextFormat& format);
+// What a tool tip shows of a kept group: a note's or comment's text, a header's; empty for others.
+QString KeptTip(const QTextFormat& format);
+
 // The object that stands for hidden text in a run's format.
 QTextCharFormat RtfHiddenTextFormat(const QTextCharFormat& run, const QString& text);
-// Makes hidden text take no room where the document is laid out (once per document; reading
-// needs none).
+// Makes hidden text take no room where the document is laid out and kept groups show as they
+// do (once per document; reading needs none).
 void RegisterHiddenText(QTextDocument& document);
 // The text of a hidden-text object's format; empty for other formats.
 QString HiddenTextOf(const QTextFormat& format);

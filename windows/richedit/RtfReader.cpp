@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextList>
 #include <QTextTable>
 #include <QtGui/private/qtextobject_p.h>
@@ -65,11 +66,19 @@ public:
   void FontAdded(int number) override;
   void Picture(std::string_view group, bool inResult) override;
   void Object(std::string_view group) override;
+  void AsideOpened(TRtfAside kind) override;
+  void AsideClosed(std::string_view group) override;
+  void KeptGroup(std::string_view group) override;
+  void NumberText(TRtfDest dest, std::u16string_view text) override;
 
 private:
   bool CharacterWord(const TRtfWord& word);
   bool ParagraphWord(const TRtfWord& word);
   void ListWord(const TRtfWord& word);
+  void ListTableWord(const TRtfWord& word);
+  // The number of the first item of a list that a paragraph of the list table's lists starts.
+  int ListTableStart(const TRtfParagraph& paragraph) const;
+  void InsertKept(const TRtfRun& run, TRtfKept kind, std::string_view group, const QString& text, const QString& label);
   void InsertPicture(const TRtfPicture& picture, std::string_view group, const TRtfRun& run);
   // Puts the cursor where the paragraph that starts goes: into a table, or out of it.
   void Place();
@@ -107,6 +116,7 @@ private:
     QTextList* List = nullptr;
     int Size = 0;
     int Start = 0; // "\pnstart" of the "{\pn}" group that gave it last; 0: none
+    int First = 1; // the number of its first item
   };
   static constexpr int kLevels = 9;
   std::array<std::map<std::pair<int, TRtfListStyle>, TOpenList>, kLevels> Lists;
@@ -131,6 +141,23 @@ private:
   std::optional<std::pair<TRtfParagraph, QTextBlockFormat>> LastBlockFormat;
   std::optional<TRtfPicture> ResultPicture; // what shows the object being read
   static constexpr int kListChunk = 8;
+  // The list table: the first number of each level by "\listid", the "\listid" of each "\ls".
+  std::map<int, std::array<int, kLevels>> ListStartsById;
+  std::map<int, int> ListOfOverride;
+  std::array<int, kLevels> TableStarts{};
+  int TableLevel = -1;
+  int TableListId = 0;
+  bool InOverride = false;
+  // By "\ls": the items read at each level since a shallower one, where Word numbers on.
+  std::map<int, std::array<int, kLevels>> ItemsOfOverride;
+  bool PageBlock = false; // "\page" started the current paragraph
+  // An aside being read: its kind and text; notes counted; marks ("\chftn") waiting for their note.
+  bool InAside = false;
+  TRtfAside AsideKind = TRtfAside::None;
+  QString AsideText;
+  bool Endnote = false; // "\ftnalt" in the note being read
+  int Footnotes = 0, Endnotes = 0;
+  std::vector<int> PendingMarks;
 };
 
 void TRtfReader::Run() {
@@ -150,7 +177,7 @@ void TRtfReader::Run() {
 void TRtfReader::GroupClosed() {
   if (Outer.empty()) return;
   // The end of a field's instruction: the field's result takes the link from the field's group.
-  if (State.Dest == TRtfDest::Field && FieldGroup + 1 == Outer.size()) {
+  if (State.Dest == TRtfDest::Field && FieldGroup + 1 == Outer.size() && !InAside) {
     const QString instruction = Instruction.trimmed();
     Outer.back().Run.Link = RtfLinkTarget(instruction).isEmpty() ? QString() : instruction;
   }
@@ -159,9 +186,105 @@ void TRtfReader::GroupClosed() {
 }
 
 void TRtfReader::Word(const TRtfWord& word, TRtfDest dest) {
+  if (InAside) {
+    // Only what hides text counts in an aside; its formats end with its groups.
+    if (word.Name == "ftnalt") Endnote = true;
+    if (dest == TRtfDest::Text || dest == TRtfDest::Aside) CharacterWord(word);
+    return;
+  }
   if (dest == TRtfDest::ListFormat) return ListWord(word);
+  if (dest == TRtfDest::ListTable) return ListTableWord(word);
   if (dest != TRtfDest::Text) return;
+  if (word.Name == "chftn" || word.Name == "chatn") {
+    const bool note = word.Name == "chftn";
+    InsertKept(State.Run, note ? TRtfKept::NoteMark : TRtfKept::CommentMark, note ? "\\chftn" : "\\chatn", QString(),
+               note ? QString::number(Footnotes + 1) : QString());
+    if (note) PendingMarks.push_back(Cursor.position() - 1);
+    return;
+  }
   if (!CharacterWord(word)) ParagraphWord(word);
+}
+
+void TRtfReader::ListTableWord(const TRtfWord& word) {
+  const std::string_view name = word.Name;
+  if (name == "list") {
+    TableStarts.fill(1);
+    TableLevel = -1;
+    InOverride = false;
+  } else if (name == "listlevel") {
+    TableLevel = std::min(TableLevel + 1, kLevels - 1);
+  } else if (name == "levelstartat") {
+    if (!InOverride && TableLevel >= 0) TableStarts[TableLevel] = std::clamp(word.Param, 0, 32767);
+  } else if (name == "listid") {
+    if (InOverride)
+      TableListId = word.Param;
+    else
+      ListStartsById[word.Param] = TableStarts;
+  } else if (name == "listoverride") {
+    InOverride = true;
+    TableListId = 0;
+  } else if (name == "ls" && InOverride) {
+    ListOfOverride[word.Param] = TableListId;
+  }
+}
+
+int TRtfReader::ListTableStart(const TRtfParagraph& paragraph) const {
+  const auto list = ListOfOverride.find(paragraph.ListOverride);
+  const auto starts = list == ListOfOverride.end() ? ListStartsById.end() : ListStartsById.find(list->second);
+  const int first = starts == ListStartsById.end() ? 1 : starts->second[paragraph.ListLevel];
+  const auto items = ItemsOfOverride.find(paragraph.ListOverride);
+  return first + (items == ItemsOfOverride.end() ? 0 : items->second[paragraph.ListLevel]);
+}
+
+void TRtfReader::AsideOpened(TRtfAside kind) {
+  FlushRun();
+  InAside = true;
+  AsideKind = kind;
+  AsideText.clear();
+  Endnote = false;
+}
+
+void TRtfReader::AsideClosed(std::string_view group) {
+  InAside = false;
+  if (Outer.empty()) return;
+  static const TRtfKept kKinds[] = {TRtfKept::Group, TRtfKept::Footnote, TRtfKept::Comment, TRtfKept::Header, TRtfKept::Footer, TRtfKept::Shape};
+  TRtfKept kind = kKinds[static_cast<int>(AsideKind)];
+  QString label;
+  if (kind == TRtfKept::Footnote) {
+    if (Endnote) kind = TRtfKept::Endnote;
+    label = Endnote ? RtfListMark(TRtfListStyle::LowerRoman, ++Endnotes, QString(), QString(""))
+                    : QString::number(++Footnotes);
+    // The marks before the note show its number.
+    for (const int at : std::exchange(PendingMarks, {})) {
+      QTextCursor mark(Cursor.document());
+      mark.setPosition(at);
+      mark.setPosition(at + 1, QTextCursor::KeepAnchor);
+      QTextCharFormat format = mark.charFormat();
+      if (!IsKept(format)) continue;
+      format.setProperty(kRtfKeptLabelProperty, label);
+      mark.setCharFormat(format);
+    }
+  }
+  InsertKept(Outer.back().Run, kind, group, AsideText, label); // in the format around the aside
+}
+
+void TRtfReader::KeptGroup(std::string_view group) { InsertKept(State.Run, TRtfKept::Group, group, QString(), QString()); }
+
+void TRtfReader::InsertKept(const TRtfRun& run, TRtfKept kind, std::string_view group, const QString& text,
+                            const QString& label) {
+  Place();
+  FlushRun();
+  const QByteArray bytes(group.data(), static_cast<qsizetype>(group.size()));
+  Cursor.insertText(QString(QChar::ObjectReplacementCharacter), RtfKeptFormat(CharFormat(run), kind, bytes, text, label));
+}
+
+void TRtfReader::NumberText(TRtfDest dest, std::u16string_view text) {
+  if (InAside || Outer.empty() || Outer.back().Dest != TRtfDest::ListFormat) return;
+  TRtfParagraph& paragraph = ListOwner().Paragraph;
+  QString& affix = dest == TRtfDest::NumberBefore ? paragraph.NumberBefore : paragraph.NumberAfter;
+  // A few characters at the most, whatever the pieces the text comes in.
+  const qsizetype room = std::max<qsizetype>(32 - affix.size(), 0);
+  affix.append(QStringView(text.data(), std::min(static_cast<qsizetype>(text.size()), room)));
 }
 
 bool TRtfReader::CharacterWord(const TRtfWord& word) {
@@ -256,6 +379,8 @@ bool TRtfReader::ParagraphWord(const TRtfWord& word) {
     if (CellRights.size() < 64) CellRights.push_back(std::clamp(word.Param, CellRights.empty() ? 0 : CellRights.back(), kRtfMaxCellRightTwips));
   } else if (name == "ilvl") {
     paragraph.ListLevel = std::clamp(word.Param, 0, 8);
+  } else if (name == "pagebb") {
+    paragraph.PageBreak = word.Or(1) != 0 ? TRtfPageBreak::Before : TRtfPageBreak::None;
   } else {
     return false;
   }
@@ -264,7 +389,18 @@ bool TRtfReader::ParagraphWord(const TRtfWord& word) {
 
 void TRtfReader::Destination(TRtfDest dest) {
   State.Dest = dest;
-  if (dest == TRtfDest::ListFormat) ListOwner().Paragraph.ListId = ++ListGroups;
+  if (InAside) return;
+  if (dest == TRtfDest::ListFormat) {
+    TRtfParagraph& paragraph = ListOwner().Paragraph;
+    paragraph.ListId = ++ListGroups;
+    paragraph.NumberBefore = paragraph.NumberAfter = QString();
+  }
+  // An empty "{\pntxta}" gives an empty text: none, not the full stop of a list without one.
+  if ((dest == TRtfDest::NumberBefore || dest == TRtfDest::NumberAfter) && !Outer.empty() &&
+      Outer.back().Dest == TRtfDest::ListFormat) {
+    TRtfParagraph& paragraph = ListOwner().Paragraph;
+    (dest == TRtfDest::NumberBefore ? paragraph.NumberBefore : paragraph.NumberAfter) = QLatin1String("");
+  }
   if (dest == TRtfDest::Field && !Outer.empty()) {
     Instruction.clear();
     FieldGroup = Outer.size() - 1;
@@ -272,6 +408,7 @@ void TRtfReader::Destination(TRtfDest dest) {
 }
 
 void TRtfReader::FieldText(std::u16string_view text) {
+  if (InAside) return;
   Instruction.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -400,11 +537,20 @@ void TRtfReader::EndCell(bool row) {
 }
 
 void TRtfReader::AnsiText(std::string_view text) {
+  if (InAside) {
+    if (!State.Run.Hidden)
+      for (const char c : text) AsideText += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
+    return;
+  }
   StartRun();
   for (const char c : text) Pending += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
 }
 
 void TRtfReader::Text(std::u16string_view text) {
+  if (InAside) {
+    if (!State.Run.Hidden) AsideText.append(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return;
+  }
   StartRun();
   Pending.append(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
@@ -416,8 +562,16 @@ void TRtfReader::ShownText(std::u16string_view text) {
 }
 
 void TRtfReader::Break(TRtfBreak kind) {
+  if (InAside) {
+    AsideText += QLatin1Char(' ');
+    return;
+  }
   switch (kind) {
   case TRtfBreak::Paragraph: EndParagraph(false); break;
+  case TRtfBreak::Page:
+    EndParagraph(false);
+    PageBlock = true;
+    break;
   case TRtfBreak::Line: ShownText(u"\x2028"); break;
   case TRtfBreak::Cell: EndCell(false); break;
   case TRtfBreak::Row: EndCell(true); break;
@@ -425,6 +579,7 @@ void TRtfReader::Break(TRtfBreak kind) {
 }
 
 void TRtfReader::Picture(std::string_view group, bool inResult) {
+  if (InAside) return;
   if (inResult)
     ResultPicture = ParseRtfPicture(group);
   else
@@ -434,7 +589,7 @@ void TRtfReader::Picture(std::string_view group, bool inResult) {
 void TRtfReader::Object(std::string_view group) {
   const TRtfPicture shown = ResultPicture ? *ResultPicture : ParseRtfPicture(group);
   ResultPicture.reset();
-  if (Outer.empty() || Outer.back().Dest != TRtfDest::Text) return;
+  if (InAside || Outer.empty() || Outer.back().Dest != TRtfDest::Text) return;
   InsertPicture(shown, group, Outer.back().Run); // in the format around the object
 }
 
@@ -518,7 +673,14 @@ void TRtfReader::EndParagraph(bool last) {
   if (last && Table && (RowPending || CellPending)) return; // the text ended with its cell or row
   if (!last) Place();
   FlushRun();
-  const TRtfParagraph paragraph = ApplyParagraph(State.Paragraph, State.ListKind);
+  TRtfParagraph ended = State.Paragraph;
+  // Nothing after the last paragraph mark is no list item, unless a mark was written for it,
+  // and starts no page.
+  if (last && !Table && Cursor.block().length() <= 1 && Cursor.block().previous().isValid()) {
+    if (Marker.isEmpty()) ended.Bullet = false;
+    if (ended.PageBreak == TRtfPageBreak::Before) ended.PageBreak = TRtfPageBreak::None;
+  }
+  const TRtfParagraph paragraph = ApplyParagraph(ended, State.ListKind);
   if (last) return;
   Cursor.insertBlock(BlockFormat(paragraph), CharFormat(State.Run));
   BlockParagraph = paragraph;
@@ -526,9 +688,14 @@ void TRtfReader::EndParagraph(bool last) {
 }
 
 TRtfParagraph TRtfReader::ApplyParagraph(TRtfParagraph paragraph, bool listKind) {
+  if (std::exchange(PageBlock, false) && paragraph.PageBreak == TRtfPageBreak::None) paragraph.PageBreak = TRtfPageBreak::Page;
   // A word processor's list says its numbering in its list table; the mark it wrote out shows
   // it, unless a "{\pn}" group gave the kind.
-  if (paragraph.Bullet && !listKind && !Marker.isEmpty()) paragraph.ListStyle = RtfListStyleOfMark(Marker);
+  if (paragraph.Bullet && !listKind && !Marker.isEmpty()) {
+    paragraph.ListStyle = RtfListStyleOfMark(Marker);
+    RtfListAffixesOfMark(Marker, paragraph);
+  }
+  if (!paragraph.Bullet || paragraph.ListStyle == TRtfListStyle::Disc) paragraph.NumberBefore = paragraph.NumberAfter = QString();
   Marker.clear();
   if (!BlockParagraph || !(*BlockParagraph == paragraph)) Cursor.setBlockFormat(BlockFormat(paragraph));
   if (!paragraph.Bullet) {
@@ -552,7 +719,7 @@ TRtfParagraph TRtfReader::ApplyParagraph(TRtfParagraph paragraph, bool listKind)
   const int start = given == ListStarts.end() ? 0 : given->second;
   if (auto last = LastList[level].find(kind); listKind && last != LastList[level].end()) {
     const TOpenList& before = Lists[level][{last->second, paragraph.ListStyle}];
-    if (start == before.Size + 1 || (LastKind[level] == kind && (start == 0 || start == before.Start)))
+    if (start == before.First + before.Size || (LastKind[level] == kind && (start == 0 || start == before.Start)))
       paragraph.ListId = last->second;
   }
   TOpenList& open = Lists[level][{paragraph.ListId, paragraph.ListStyle}];
@@ -562,6 +729,17 @@ TRtfParagraph TRtfReader::ApplyParagraph(TRtfParagraph paragraph, bool listKind)
   } else {
     open.List = Cursor.createList(RtfListFormat(paragraph));
     open.Size = 1;
+    // A numbered list starts where its "{\pn}" group or the list table says.
+    open.First = paragraph.ListStyle == TRtfListStyle::Disc ? 1
+                 : listKind                                ? std::max(start, 1)
+                 : paragraph.ListOverride > 0              ? ListTableStart(paragraph)
+                                                           : 1;
+    if (open.First > 1) SetListStart(*open.List, open.First);
+  }
+  if (!listKind && paragraph.ListOverride > 0) {
+    std::array<int, kLevels>& items = ItemsOfOverride[paragraph.ListOverride];
+    ++items[level];
+    std::fill(items.begin() + level + 1, items.end(), 0);
   }
   if (start != 0) open.Start = start;
   // The mark is shown in the format of the paragraph's end, as word processors show it; in a
@@ -591,7 +769,24 @@ QString PlainUnicodeOf(const QTextDocument& document) {
   QString out;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     QString text = block.text();
-    text.remove(QChar::ObjectReplacementCharacter);
+    if (text.contains(QChar::ObjectReplacementCharacter)) {
+      // Pictures and hidden text are no text; notes, comments and text boxes are read where
+      // they stand, as the search reads them.
+      text.clear();
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (IsKept(format)) {
+          const QString kept = format.stringProperty(kRtfKeptTextProperty);
+          const auto kind = static_cast<TRtfKept>(format.intProperty(kRtfKeptKindProperty));
+          const bool read = kind == TRtfKept::Footnote || kind == TRtfKept::Endnote || kind == TRtfKept::Comment ||
+                            kind == TRtfKept::Shape;
+          if (read && !kept.isEmpty()) text += (' ' + kept + ' ').repeated(fragment.length());
+        } else {
+          text += fragment.text().remove(QChar::ObjectReplacementCharacter);
+        }
+      }
+    }
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     out += text;
     QTextTable* table = RtfTableOf(block);

@@ -15,8 +15,12 @@ namespace qel {
 // indents, spacing, line spacing, tab stops, bullet and numbered lists; tables; pictures
 // and objects, shown as images and kept as the groups they were read from. Text is decoded in
 // the code page of its font's charset (or "\ansicpg"); "\uN" is read with its fallback skipped,
-// "\upr" by its Unicode half. Hidden text ("\v") is kept in objects that do not show.
-// Destinations without text (style sheet, information, ...) are skipped, unknown words ignored.
+// "\upr" by its Unicode half. Hidden text ("\v") is kept in objects that do not show. Notes,
+// comments, headers, footers, shapes, bookmarks and destinations unknown here ("{\*...}") are
+// kept where they stand, each an object holding its group as read (RtfFormat.h); page breaks,
+// list starts (the list table's or "\pnstart") and the text around list numbers are kept.
+// Destinations without text of the document (style sheet, information, ...) are skipped,
+// unknown words ignored.
 // Text that does not start with "{\rtf" is taken as plain Windows-1252 text.
 // Bad or truncated input ends the text where the input ends; nothing is thrown.
 void ReadRtf(std::string_view rtf, QTextDocument& document);

@@ -40,6 +40,18 @@ std::optional<unsigned char> AnsiByte(char16_t c) {
   return found->second;
 }
 
+// The characters of a list mark's text that MarkText writes: those a reader reads back as
+// characters of it.
+QString Writable(const QString& text) {
+  if (text.isNull()) return text;
+  QString kept = QLatin1String("");
+  for (const QChar c : text)
+    if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c != QChar::ObjectReplacementCharacter &&
+        c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+      kept += c;
+  return kept;
+}
+
 template <class T> int IndexIn(std::vector<T>& list, const T& value) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == value) return static_cast<int>(i);
@@ -55,11 +67,15 @@ public:
 private:
   void Header();
   void Block(const QTextBlock& block);
-  // Ends a paragraph that nothing ended yet.
-  void EndParagraph();
+  // Ends a paragraph that nothing ended yet: with "\page" where the next starts a page so.
+  void EndParagraph(bool page = false);
   // Returns whether its last row was left open.
   bool Table(const QTextTable& table);
-  void Paragraph(const QTextBlock& block, bool first);
+  void Paragraph(const QTextBlock& block, bool first, bool pageWritten);
+  // A kept group as it was read, in the format of its place.
+  void Kept(const QTextCharFormat& format, qsizetype count);
+  // Text of list marks: braces and backslashes escaped, letters beyond ASCII as Windows-1252 bytes.
+  void MarkText(const QString& text);
   void ParagraphFormat(const TRtfParagraph& paragraph, int start, int ls);
   // The word processor's list ("\ls") a list paragraph goes in; 0 outside lists.
   int ListOverride(const QTextList* list, const TRtfParagraph& paragraph, bool restart);
@@ -100,8 +116,14 @@ private:
   const TRtfCodePage* Page = nullptr; // of the current run's font, unless Windows-1252
   // Word processors number by a list table: each "\ls" is a list of its own, which holds at
   // each level one list of the document at a time, of one style.
+  struct TLevel {
+    TRtfListStyle Style = TRtfListStyle::Disc;
+    QString Before, After; // null: none given
+    int Start = 1;
+    bool operator==(const TLevel& other) const = default;
+  };
   struct TOverride {
-    std::array<std::optional<TRtfListStyle>, 9> Styles;
+    std::array<std::optional<TLevel>, 9> Levels;
     std::array<const QTextList*, 9> Lists{};
   };
   std::vector<TOverride> Overrides; // "\ls" n is Overrides[n - 1]
@@ -165,17 +187,20 @@ void TRtfWriter::Header() {
   NeedDelimiter = true;
 }
 
-void TRtfWriter::EndParagraph() {
+void TRtfWriter::EndParagraph(bool page) {
   if (!std::exchange(NeedPar, false)) return;
   BeforeMark();
-  Word("par");
+  Word(page ? "page" : "par");
   Out += "\r\n";
   NeedDelimiter = false;
 }
 
 void TRtfWriter::Block(const QTextBlock& block) {
-  EndParagraph();
-  Paragraph(block, First);
+  const QTextBlockFormat format = block.blockFormat();
+  const bool page = NeedPar && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+                    format.intProperty(kRtfPageBreakProperty) == static_cast<int>(TRtfPageBreak::Page);
+  EndParagraph(page);
+  Paragraph(block, First, page);
   First = false;
   NeedPar = true;
 }
@@ -233,8 +258,9 @@ bool TRtfWriter::Table(const QTextTable& table) {
   return rowOpen;
 }
 
-void TRtfWriter::Paragraph(const QTextBlock& block, bool first) {
-  const TRtfParagraph paragraph = TRtfParagraph::FromBlock(block);
+void TRtfWriter::Paragraph(const QTextBlock& block, bool first, bool pageWritten) {
+  TRtfParagraph paragraph = TRtfParagraph::FromBlock(block);
+  if (pageWritten) paragraph.PageBreak = TRtfPageBreak::None;
   // A new numbered list is a new "{\pn}" group, so that its numbers start again. A group that
   // starts past 1 goes on with the list of its level, style and "\ls" used last, as long as no
   // paragraph outside lists or of a shallower level came between (as ReadRtf reads it); a list
@@ -246,7 +272,7 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first) {
   const auto known = OverrideOf.find(list);
   const std::pair<TRtfListStyle, int> kind{paragraph.ListStyle, known == OverrideOf.end() ? 0 : known->second};
   const bool restart = numbered && list != CurrentList && LastUsed[level][kind] != list;
-  if (restart) Numbers[list] = 0;
+  if (restart) Numbers[list] = std::max(list->format().intProperty(kRtfListStartProperty), 1) - 1;
   const int ls = ListOverride(list, paragraph, restart);
   if (first || !(paragraph == CurrentParagraph) || (numbered && list != CurrentList) || ls != WrittenOverride)
     ParagraphFormat(paragraph, list ? Numbers[list] + 1 : 1, ls);
@@ -254,14 +280,14 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first) {
   CurrentList = list;
   if (paragraph.Bullet) {
     // The mark written out, for readers without lists.
-    const QString mark = RtfListMark(paragraph.ListStyle, ++Numbers[list]);
+    const QString mark = RtfListMark(paragraph.ListStyle, ++Numbers[list], paragraph.NumberBefore, paragraph.NumberAfter);
     Out += "{\\pntext";
     NeedDelimiter = true;
     if (paragraph.ListStyle == TRtfListStyle::Disc) {
       Out += "\\'b7";
       NeedDelimiter = false;
     } else {
-      for (QChar c : mark) Literal(c.toLatin1());
+      MarkText(mark);
     }
     Word("tab");
     Out += "}";
@@ -277,10 +303,41 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first) {
       for (qsizetype i = 0; i < fragment.length(); ++i) Picture(fragment.charFormat().toImageFormat());
       continue;
     }
+    if (IsKept(fragment.charFormat())) {
+      Kept(fragment.charFormat(), fragment.length());
+      continue;
+    }
     Wanted = TRtfRun::FromCharFormat(fragment.charFormat(), DefaultFont);
     Text(Wanted->Hidden ? HiddenTextOf(fragment.charFormat()).repeated(fragment.length()) : fragment.text());
   }
   CloseField();
+}
+
+void TRtfWriter::Kept(const QTextCharFormat& format, qsizetype count) {
+  RunFormat(TRtfRun::FromCharFormat(format, DefaultFont));
+  Wanted.reset();
+  const QByteArray group = format.property(kRtfKeptGroupProperty).toByteArray();
+  if (group.isEmpty()) return;
+  for (qsizetype i = 0; i < count; ++i) Out.append(group.constData(), static_cast<size_t>(group.size()));
+  NeedDelimiter = !group.endsWith('}'); // a word ("\chftn") needs one before text
+}
+
+void TRtfWriter::MarkText(const QString& text) {
+  // Letters beyond ASCII go as Unicode: bytes would be read in the code page of the font in force.
+  for (const QChar c : Writable(text)) {
+    const char16_t u = c.unicode();
+    if (u == u'\\' || u == u'{' || u == u'}') {
+      Literal('\\');
+      Out += static_cast<char>(u);
+    } else if (u == u'\t') {
+      Word("tab");
+    } else if (u < 0x80) {
+      Literal(static_cast<char>(u));
+    } else {
+      Word("u", u < 0x8000 ? u : u - 0x10000);
+      Hex('?');
+    }
+  }
 }
 
 void TRtfWriter::OpenField(const QString& instruction) {
@@ -302,7 +359,9 @@ void TRtfWriter::CloseField() {
   Out += "}}";
   NeedDelimiter = false;
   Field.clear();
-  Current = OutsideField; // the groups' end restores it
+  Current = OutsideField; // the groups' end restores it, and the code page of its font
+  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
+  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
 }
 
 int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragraph, bool restart) {
@@ -312,11 +371,15 @@ int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragra
   }
   const int level = std::clamp(paragraph.ListLevel, 0, 8);
   const TRtfListStyle style = paragraph.ListStyle;
+  // No text before the number and a full stop after it are what a list has when none is given.
+  const QString before = Writable(paragraph.NumberBefore), after = Writable(paragraph.NumberAfter);
+  TLevel wanted{style, before.isEmpty() ? QString() : before, after == QLatin1String(".") ? QString() : after, 1};
+  if (style != TRtfListStyle::Disc) wanted.Start = std::max(list->format().intProperty(kRtfListStartProperty), 1);
   // The list can go in an "\ls" where its level has its style and holds it or nothing (a
   // shallower item ended what it held); bullets need no numbers to go on with.
   auto fits = [&](int ls) {
     const TOverride& entry = Overrides[ls - 1];
-    if (entry.Styles[level] && *entry.Styles[level] != style) return false;
+    if (entry.Levels[level] && !(*entry.Levels[level] == wanted)) return false;
     const QTextList* held = entry.Lists[level];
     return held == list ? !restart : !held || style == TRtfListStyle::Disc;
   };
@@ -337,7 +400,7 @@ int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragra
     ls = static_cast<int>(Overrides.size());
   }
   TOverride& entry = Overrides[ls - 1];
-  entry.Styles[level] = style;
+  entry.Levels[level] = wanted;
   entry.Lists[level] = list;
   for (int deeper = level + 1; deeper < 9; ++deeper) entry.Lists[deeper] = nullptr;
   OverrideOf[list] = ls;
@@ -354,15 +417,26 @@ void TRtfWriter::ListTable() {
     const std::string id = std::to_string(i + 1);
     Out += "\r\n{\\list\\listtemplateid" + id;
     for (int level = 0; level < 9; ++level) {
-      const TRtfListStyle style = Overrides[i].Styles[level].value_or(TRtfListStyle::Disc);
+      const TLevel shown = Overrides[i].Levels[level].value_or(TLevel());
+      const TRtfListStyle style = shown.Style;
       const std::string format = std::to_string(kFormats[static_cast<int>(style)]);
       const std::string indent = std::to_string(360 * (level + 1));
       Out += "{\\listlevel\\levelnfc" + format + "\\levelnfcn" + format +
-             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-      if (style == TRtfListStyle::Disc)
+             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + std::to_string(shown.Start);
+      if (style == TRtfListStyle::Disc) {
         Out += "{\\leveltext\\'01\\u8226\\'3f;}{\\levelnumbers;}";
-      else // the level's number and a full stop
-        Out += "{\\leveltext\\'02\\'0" + std::to_string(level) + ".;}{\\levelnumbers\\'01;}";
+      } else { // the level's number between what goes before and after it, by default a full stop
+        const QString after = shown.After.isNull() ? QStringLiteral(".") : shown.After;
+        Out += "{\\leveltext";
+        Hex(static_cast<unsigned char>(std::min<qsizetype>(shown.Before.size() + 1 + after.size(), 255)));
+        MarkText(shown.Before);
+        Out += "\\'0" + std::to_string(level);
+        NeedDelimiter = false;
+        MarkText(after);
+        Out += ";}{\\levelnumbers";
+        Hex(static_cast<unsigned char>(std::min<qsizetype>(shown.Before.size() + 1, 255)));
+        Out += ";}";
+      }
       Out += "\\fi-360\\li" + indent + "\\lin" + indent + "}";
     }
     Out += "{\\listname ;}\\listid" + id + "}";
@@ -405,15 +479,32 @@ void TRtfWriter::ParagraphFormat(const TRtfParagraph& paragraph, int start, int 
   WrittenOverride = ls;
   Word("pard");
   if (paragraph.RightToLeft) Word("rtlpar");
+  if (paragraph.PageBreak != TRtfPageBreak::None) Word("pagebb");
   if (paragraph.Bullet) {
     static const char* const kStyles[] = {"pnlvlblt", "pndec", "pnlcltr", "pnucltr", "pnlcrm", "pnucrm"};
     if (paragraph.ListStyle == TRtfListStyle::Disc)
       Out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'b7}}";
     else
+    {
       // A list that goes on after a change of paragraph format starts at the number it got to.
       Out += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart" + std::to_string(start) + "\\" +
-             kStyles[static_cast<int>(paragraph.ListStyle)] +
-             "{\\pntxta.}}";
+             kStyles[static_cast<int>(paragraph.ListStyle)];
+      if (!paragraph.NumberBefore.isEmpty()) {
+        Out += "{\\pntxtb ";
+        NeedDelimiter = false;
+        MarkText(paragraph.NumberBefore);
+        Out += "}";
+      }
+      if (paragraph.NumberAfter.isNull() || paragraph.NumberAfter == QLatin1String(".")) {
+        Out += "{\\pntxta.}";
+      } else {
+        Out += "{\\pntxta ";
+        NeedDelimiter = false;
+        MarkText(paragraph.NumberAfter);
+        Out += "}";
+      }
+      Out += "}";
+    }
     NeedDelimiter = false;
     // For word processors; the group before decides the list for ReadRtf.
     if (ls > 0) Word("ls", ls);
@@ -443,6 +534,8 @@ void TRtfWriter::CloseBackground() {
   Out += '}';
   NeedDelimiter = false;
   Current = OutsideBackground;
+  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
+  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
 }
 
 void TRtfWriter::BeforeMark() {

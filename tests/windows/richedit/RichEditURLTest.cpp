@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -466,4 +467,68 @@ TEST_F(RichEditURL, HiddenTextTakesNoRoomAndTheCaretPassesIt) {
   Edit.selectAll();
   Edit.copy();
   EXPECT_EQ(QApplication::clipboard()->text(), "abd");
+}
+
+// Fault: footnotes and comments never showed and were gone at the first edit. A note shows as
+// its mark and a comment as a marker, each with its text in a tool tip; both are kept through
+// cut and paste and printed after the text; a page break prints as one, and a new paragraph
+// made after it starts no page of its own.
+TEST_F(RichEditURL, NotesAndCommentsShowTheirTextInAToolTipAndAreKept) {
+  const std::string note = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super"
+                           "\\chftn} Footnotetext here.} and \\chatn{\\*\\annotation\\pard\\plain Check this.} end\\par}";
+  Edit.SetRichText(note);
+  const QString text = Edit.document()->begin().text();
+  const int mark = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter));
+  const int comment = static_cast<int>(text.lastIndexOf(QChar::ObjectReplacementCharacter));
+  ASSERT_EQ(mark, 4);
+  // The mark takes room, the note after it none.
+  QTextCursor caret(Edit.document());
+  caret.setPosition(mark);
+  const int before = Edit.cursorRect(caret).x();
+  caret.setPosition(mark + 1);
+  const int after = Edit.cursorRect(caret).x();
+  caret.setPosition(mark + 2);
+  EXPECT_LT(before, after);
+  EXPECT_EQ(after, Edit.cursorRect(caret).x());
+  for (const auto& [at, tip] : {std::pair{mark, "Footnote 1: Footnotetext here."}, std::pair{comment, "Comment: Check this."}}) {
+    QHelpEvent help(QEvent::ToolTip, PointOf(at), Edit.viewport()->mapToGlobal(PointOf(at)));
+    QApplication::sendEvent(Edit.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+  }
+  // Printed after the text.
+  std::unique_ptr<QTextDocument> printed(Edit.document()->clone());
+  TRichEditURL::AppendNotes(*printed);
+  EXPECT_TRUE(PlainUnicodeOf(*printed).endsWith("\r\nFootnote 1: Footnotetext here.\r\nComment: Check this."))
+      << PlainUnicodeOf(*printed).toStdString();
+
+  Edit.selectAll();
+  Edit.cut();
+  EXPECT_EQ(QApplication::clipboard()->text(), "Body and  end\n");
+  Edit.paste();
+  const std::string stored = Edit.GetRichText();
+  EXPECT_NE(stored.find("\\chftn\\nosupersub{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} and "
+                        "\\chatn{\\*\\annotation\\pard\\plain Check this.} end"),
+            std::string::npos)
+      << stored;
+
+  Edit.SetRichText("{\\rtf1 one\\page two}");
+  EXPECT_EQ(PrintedPages("Two pages"), 2);
+  Edit.moveCursor(QTextCursor::End);
+  QTest::keyClick(&Edit, Qt::Key_Return);
+  QTest::keyClick(&Edit, Qt::Key_X);
+  EXPECT_EQ(PrintedPages("Still two"), 2);
+  const std::string broken = Edit.GetRichText();
+  EXPECT_NE(broken.find("one\\page\r\ntwo\\par\r\nx\r\n}"), std::string::npos) << broken;
+
+  // A list that starts at 3 still does after cut and paste.
+  Edit.SetRichText("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3}Three\\par Four}");
+  Edit.selectAll();
+  Edit.cut();
+  Edit.paste();
+  const QTextBlock first = Edit.document()->begin();
+  ASSERT_NE(first.textList(), nullptr);
+  EXPECT_EQ(first.textList()->itemText(first), "3.");
+  EXPECT_NE(Edit.GetRichText().find("\\pnstart3\\pndec{\\pntxta.}}\\ls1{\\pntext 3.\\tab}"), std::string::npos)
+      << Edit.GetRichText();
 }

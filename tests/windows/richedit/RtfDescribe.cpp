@@ -32,6 +32,7 @@ std::string DescribeRtfDocument(const QTextDocument& document) {
       out += " list" + std::to_string(static_cast<int>(p.ListStyle)) + "/" + std::to_string(p.ListLevel);
     if (p.Bullet && p.ListStyle != TRtfListStyle::Disc) out += " " + block.textList()->itemText(block).toStdString();
     if (p.RightToLeft) out += " rtl";
+    if (p.PageBreak != TRtfPageBreak::None) out += p.PageBreak == TRtfPageBreak::Page ? " page" : " pagebb";
     if (p.SpaceBefore || p.SpaceAfter) out += " space" + std::to_string(p.SpaceBefore) + "/" + std::to_string(p.SpaceAfter);
     if (p.LineSpacing) out += " line" + std::to_string(p.LineSpacing) + (p.LineMultiple ? "x" : "");
     for (const TRtfTab& tab : p.Tabs) out += " tab" + std::to_string(static_cast<int>(tab.Align)) + "@" + std::to_string(tab.Twips);
@@ -41,6 +42,15 @@ std::string DescribeRtfDocument(const QTextDocument& document) {
         const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
         out += "<picture " + std::to_string(qRound(image.width())) + "x" + std::to_string(qRound(image.height())) + " " +
                std::to_string(image.property(kRtfGroupProperty).toByteArray().size()) + " bytes>";
+        continue;
+      }
+      if (IsKept(it.fragment().charFormat())) {
+        static const char* const kKinds[] = {"group", "footnote", "endnote", "comment", "header", "footer", "shape", "mark", "comment-mark"};
+        const QTextCharFormat kept = it.fragment().charFormat();
+        const QString label = kept.stringProperty(kRtfKeptLabelProperty), text = kept.stringProperty(kRtfKeptTextProperty);
+        for (int i = 0; i < it.fragment().length(); ++i)
+          out += std::string("<") + kKinds[kept.intProperty(kRtfKeptKindProperty)] +
+                 (label.isEmpty() ? "" : " " + label.toStdString()) + (text.isEmpty() ? "" : " \"" + text.toStdString() + "\"") + ">";
         continue;
       }
       const TRtfRun r = TRtfRun::FromCharFormat(it.fragment().charFormat(), document.defaultFont());

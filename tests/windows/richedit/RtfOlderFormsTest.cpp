@@ -1,5 +1,6 @@
 // Rich text in forms that older programs and other word processors write: code pages whose
-// letters combine with marks, hidden text and text given twice ("\upr").
+// letters combine with marks, hidden text, text given twice ("\upr") and list marks with text
+// around their numbers.
 #include "GuiTest.h"
 #include "RtfDescribe.h"
 #include "platform/RtfText.h"
@@ -50,6 +51,15 @@ TEST(RtfOlderForms, EachFormShowsItsTextAndKeepsItThroughAnEdit) {
        "[0 0 0 0](Arial 20 hidden)mo(Arial 20)\u2028(Arial 20 hidden)re(Arial 20) text (Arial 20 hidden)again(Arial 20) end\n"
        "[0 0 0 0]\n",
        {"!Shown \\v secret\\v0\\par", "\\v mo\\v0\\line\\v re\\v0  text \\v again\\v0  end"}},
+      // Word 95: a "{\pn}" group for each item, its number's text around it, counting from 2.
+      {"pntxtb pntxta",
+       Note("\\ansicpg1252", "",
+            "Intro\\par\\pard{\\pntext (b)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart2\\pnindent360{\\pntxtb (}{\\pntxta )}}"
+            "\\fi-360\\li360 Two\\par{\\pntext (c)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart2\\pnindent360{\\pntxtb (}"
+            "{\\pntxta )}}Three"),
+       "[0 0 0 0](Arial 20)Intro\n[0 360 0 -360 bullet list2/0 (b)](Arial 20)Two\n"
+       "[0 360 0 -360 bullet list2/0 (c)](Arial 20)Three\n[0 360 0 -360]\n",
+       {"\\pnstart2\\pnlcltr{\\pntxtb (}{\\pntxta )}}", "{\\pntext (b)\\tab}Two\\par", "{\\pntext (c)\\tab}Three"}},
       {"upr", Note("\\ansicpg1252", "", "Caf\\'e9 {\\upr{Pi ?}{\\*\\ud{Pi \\u960?}}} end"),
        "[0 0 0 0](Arial 20)Café Pi π end\n[0 0 0 0]\n", {"!Caf\\'e9 Pi \\u960\\'3f end"}},
   };

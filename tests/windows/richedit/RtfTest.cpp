@@ -84,8 +84,10 @@ TEST_F(Rtf, SkipsDestinationsWithoutTextAndIgnoresUnknownWords) {
   Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}"
        "\\f0 a{\\*\\unknown hidden{\\nested too}}b{\\pict\\wmetafile8 0102ff}c\\madeup42 d"
        "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}\\bin3 {}}e}");
-  // The picture is shown (a metafile by a placeholder), but it is no text.
-  EXPECT_EQ(Document.toPlainText(), QString("ab") + QChar::ObjectReplacementCharacter + "cdshowne");
+  // The picture is shown (a metafile by a placeholder), but it is no text; the unknown group is
+  // kept where it stands, as no text.
+  EXPECT_EQ(Document.toPlainText(), QString("a") + QChar::ObjectReplacementCharacter + "b" +
+                                        QChar::ObjectReplacementCharacter + "cdshowne");
   EXPECT_EQ(PlainTextOf(Document), "abcdshowne");
 }
 
@@ -290,7 +292,7 @@ TEST_F(Rtf, NumbersGoOnThroughAChangeOfParagraphFormat) {
   std::vector<std::string> numbers;
   for (QTextBlock block = Document.begin(); block.isValid(); block = block.next())
     if (block.textList()) numbers.push_back(block.textList()->itemText(block).toStdString());
-  EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "a.", "2.", "3."}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "a.", "2."})); // nothing after the last item
 }
 
 // Fault: what the writer wrote read wrong elsewhere: "\highlight0" and "\cb0" as a black
@@ -329,4 +331,45 @@ TEST_F(Rtf, WhatTheWriterWritesReadsRightInOtherReaders) {
     EXPECT_EQ(depth, 0);
     ExpectRoundTrip();
   }
+}
+
+// Found by fuzzing: text around a list's numbers was written as Windows-1252 bytes, which a
+// reader takes in the code page of the font in force (here Japanese), and what Windows-1252
+// lacks was counted in the list table's level text but left out.
+TEST_F(Rtf, ListMarkTextIsWrittenAsUnicode) {
+  Read("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0{\\*\\pn\\pnlvlbody\\pndec{\\pntxta \\u945?\\u162?)}}"
+       "One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), QString::fromUtf8("1α¢)"));
+  const std::string written = WriteRtf(Document);
+  EXPECT_NE(written.find("{\\leveltext\\'04\\'00\\u945\\'3f\\u162\\'3f);}"), std::string::npos) << written;
+  EXPECT_NE(written.find("{\\pntxta \\u945\\'3f\\u162\\'3f)}"), std::string::npos) << written;
+  ExpectRoundTrip();
+}
+
+// Found by fuzzing: an empty text after a list's numbers was read back as none, a full stop.
+TEST_F(Rtf, AnEmptyTextAfterAListsNumbersStaysEmpty) {
+  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta}}One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "a");
+  ExpectRoundTrip();
+}
+
+// Found by fuzzing: a long text after a list's numbers was cut where its pieces ended, which
+// differ between a text and the text as written.
+TEST_F(Rtf, ALongTextAfterAListsNumbersIsCutAlike) {
+  Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta " + std::string(40, 'x') + "}}One\\par}");
+  EXPECT_EQ(Document.begin().textList()->itemText(Document.begin()), "1" + QString(32, 'x'));
+  ExpectRoundTrip();
+}
+
+// Found by fuzzing: after a link whose text was in a font of another code page, the next link's
+// instruction was written in that code page, but read in the code page of the font around it.
+TEST_F(Rtf, ALinkAfterALinkInAnotherCodePageKeepsItsTarget) {
+  Read("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}{\\f1\\fnil\\fcharset0 Arial;}}\\f0 a"
+       "{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}{\\fldrslt x\\f1 y}}\\par"
+       "{\\field{\\*\\fldinst{HYPERLINK \"https://caf\\u233?.example/\"}}{\\fldrslt z}}}");
+  ExpectRoundTrip();
+  QTextDocument again;
+  again.setDefaultFont(Document.defaultFont());
+  ReadRtf(WriteRtf(Document), again);
+  EXPECT_EQ(again.lastBlock().begin().fragment().charFormat().anchorHref(), QString::fromUtf8("https://café.example/"));
 }

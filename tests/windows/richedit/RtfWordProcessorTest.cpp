@@ -37,29 +37,47 @@ public:
   void AnsiText(std::string_view) override {}
   void Text(std::u16string_view) override {}
   void Break(TRtfBreak kind) override {
-    if (kind == TRtfBreak::Paragraph) Paragraphs.emplace_back(Ls, Level);
+    if (!InAside && (kind == TRtfBreak::Paragraph || kind == TRtfBreak::Page)) Paragraphs.emplace_back(Ls, Level);
   }
+  void AsideOpened(TRtfAside) override { InAside = true; }
+  void AsideClosed(std::string_view) override { InAside = false; }
   void Word(const TRtfWord& word, TRtfDest dest) override {
-    if (dest != TRtfDest::Text) return;
+    if (dest != TRtfDest::Text || InAside) return;
     if (word.Name == "pard") Ls = Level = 0;
     if (word.Name == "ls") Ls = word.Param;
     if (word.Name == "ilvl") Level = word.Param;
   }
   std::vector<std::pair<int, int>> Paragraphs;
   int Ls = 0, Level = 0;
+  bool InAside = false; // a note's paragraphs are not the text's
 };
 
 // The marks a word processor shows for each paragraph of rich text ("-" outside lists), by the
 // list table alone: each "\ls" counts its levels on its own, an item restarts the deeper levels.
 std::vector<std::string> WordProcessorMarks(const std::string& rtf) {
-  std::map<int, std::vector<int>> formats; // "\levelnfc" of each level, by list
+  struct TLevel {
+    int Format = 0; // "\levelnfc"
+    int Start = 1;  // "\levelstartat"
+    QString Before, After; // around the number in "\leveltext"
+  };
+  std::map<int, std::vector<TLevel>> formats; // by list
   static const std::regex list(R"(\{\\list\\listtemplateid\d+(.*?)\\listid(\d+)\})");
-  static const std::regex level(R"(\\levelnfc(\d+))");
+  static const std::regex level(
+      R"(\\levelnfc(\d+)\\levelnfcn\d+\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat(\d+)\{\\leveltext\\'[0-9a-f]{2}(.*?);\})");
+  static const std::regex number(R"((.*)\\'0\d(.*))");
   for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), list); it != std::sregex_iterator(); ++it) {
     const std::string levels = (*it)[1];
-    std::vector<int>& of = formats[std::stoi((*it)[2])];
-    for (auto l = std::sregex_iterator(levels.begin(), levels.end(), level); l != std::sregex_iterator(); ++l)
-      of.push_back(std::stoi((*l)[1]));
+    std::vector<TLevel>& of = formats[std::stoi((*it)[2])];
+    for (auto l = std::sregex_iterator(levels.begin(), levels.end(), level); l != std::sregex_iterator(); ++l) {
+      TLevel read{std::stoi((*l)[1]), std::stoi((*l)[2]), {}, {}};
+      std::smatch parts;
+      const std::string text = (*l)[3];
+      if (std::regex_match(text, parts, number)) {
+        read.Before = QString::fromStdString(parts[1]);
+        read.After = QString::fromStdString(parts[2]);
+      }
+      of.push_back(read);
+    }
   }
   std::map<int, int> listOf; // by "\ls"
   static const std::regex override(R"(\\listoverride\\listid(\d+)\\listoverridecount0\\ls(\d+))");
@@ -72,19 +90,22 @@ std::vector<std::string> WordProcessorMarks(const std::string& rtf) {
   std::map<int, std::vector<int>> counts;
   std::vector<std::string> marks;
   for (const auto& [ls, lvl] : paragraphs.Paragraphs) {
-    const std::vector<int>& nfc = formats[listOf[ls]];
+    const std::vector<TLevel>& nfc = formats[listOf[ls]];
     if (ls == 0 || lvl >= static_cast<int>(nfc.size())) {
       marks.push_back(ls == 0 ? "-" : "?");
       continue;
     }
     std::vector<int>& count = counts[ls];
     count.resize(9);
-    const int number = ++count[lvl];
+    const int number = nfc[lvl].Start - 1 + ++count[lvl];
     for (int deeper = lvl + 1; deeper < 9; ++deeper) count[deeper] = 0;
     static const std::map<int, TRtfListStyle> kStyles = {{0, TRtfListStyle::Decimal},    {1, TRtfListStyle::UpperRoman},
                                                          {2, TRtfListStyle::LowerRoman}, {3, TRtfListStyle::UpperAlpha},
                                                          {4, TRtfListStyle::LowerAlpha}};
-    marks.push_back(nfc[lvl] == 23 ? "*" : kStyles.count(nfc[lvl]) ? RtfListMark(kStyles.at(nfc[lvl]), number).toStdString() : "?");
+    const TLevel& shown = nfc[lvl];
+    marks.push_back(shown.Format == 23                ? "*"
+                    : kStyles.count(shown.Format) ? RtfListMark(kStyles.at(shown.Format), number, shown.Before, shown.After).toStdString()
+                                                  : "?");
     marks.back() += "/" + std::to_string(lvl);
   }
   return marks;
@@ -154,8 +175,8 @@ TEST_F(RtfWordProcessor, NotesKeepLinksDirectionsHighlightAndListsThroughAnEdit)
        "[0 720 0 -360 bullet list1/0 1.](Times New Roman 24)Open the box\n"
        "[0 720 0 -360 bullet list1/0 2.](Times New Roman 24)Take the lid off\n"
        "[0 0 0 0](Times New Roman 24)Options:\n"
-       "[0 720 0 -360 bullet list2/0 a.](Times New Roman 24)First option\n"
-       "[0 720 0 -360 bullet list2/0 b.](Times New Roman 24)Second option\n"
+       "[0 720 0 -360 bullet list2/0 a)](Times New Roman 24)First option\n"
+       "[0 720 0 -360 bullet list2/0 b)](Times New Roman 24)Second option\n"
        "[0 720 0 -360 bullet list5/0 I.](Times New Roman 24)Part one\n"
        "[0 720 0 -360 bullet list5/0 II.](Times New Roman 24)Part two\n"
        "[0 720 0 -360 bullet list5/0 III.](Times New Roman 24)Part three\n"
@@ -174,7 +195,7 @@ TEST_F(RtfWordProcessor, NotesKeepLinksDirectionsHighlightAndListsThroughAnEdit)
        "[0 0 0 0](Times New Roman 24)Tuesday:\n"
        "[0 720 0 -360 bullet list1/0 1.](Times New Roman 24)Read\n"
        "[0 720 0 -360 bullet list1/0 2.](Times New Roman 24)Answer\n"
-       "[0 720 0 -360 bullet]\n",
+       "[0 720 0 -360]\n", // nothing after the last item's paragraph mark
        {"{\\*\\listtable", "{\\*\\listoverridetable"}},
   };
   for (const TNoteCase& note : cases) {
@@ -369,4 +390,103 @@ TEST_F(RtfWordProcessor, AListWithAGroupForEachItemIsStoredAsOneList) {
     ASSERT_EQ(marks.size(), kItems + 3u);
     EXPECT_EQ(marks[kItems], std::to_string(kItems + 1) + "./0");
   }
+}
+
+namespace {
+
+std::string WordDocument(const std::string& tables, const std::string& body) {
+  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}" + tables + "\r\n\\pard\\plain\\f0\\fs20 " +
+         body + "\\par\r\n}";
+}
+
+struct TPartCase {
+  const char* Name;
+  std::string Rtf;
+  const char* Shown;
+  std::vector<const char*> Stored; // in what the control stores after an edit
+  const char* Searched;            // a text the search finds in the note
+};
+
+} // namespace
+
+// Fault: footnotes, endnotes, comments, headers, footers and text boxes were never shown and
+// gone at the first edit, page breaks were read as paragraph ends, lists counted from 1 and
+// with "." whatever their start and marks, and a list at the end of a note showed one more,
+// empty, item. Each part shows, gives its bytes back unedited, keeps them through one typed
+// character, and the search reads what the control shows.
+TEST_F(RtfWordProcessor, WordProcessorPartsAreShownAndKeptThroughAnEdit) {
+  const std::string table5 =
+      "{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99"
+      "\\listoverridecount0\\ls1}}";
+  const std::vector<TPartCase> cases = {
+      {"footnote",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "
+       "Footnotetext here.} more words end\\par}",
+       "[0 0 0 0](Arial 24)Body text<mark 1><footnote 1 \" Footnotetext here.\">(Arial 24) more words end\n[0 0 0 0]\n",
+       {"Body text\\super\\chftn\\nosupersub{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more words end"},
+       "Footnotetext"},
+      {"endnote in its mark's group",
+       WordDocument("", "Text{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} An endnote.}} after"),
+       "[0 0 0 0](Arial 20)Text<mark i><endnote i \" An endnote.\">(Arial 20) after\n[0 0 0 0]\n",
+       {"{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} An endnote.}"}, "endnote"},
+      {"comment",
+       WordDocument("", "Look {\\*\\atnid JD}{\\*\\atnauthor Jane}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard\\plain "
+                        "Check this.} here"),
+       "[0 0 0 0](Arial 20)Look <group><group><comment-mark><comment \"Check this.\">(Arial 20) here\n[0 0 0 0]\n", {"{\\*\\atnid JD}{\\*\\atnauthor Jane}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard\\plain Check this.}"},
+       "Check this"},
+      {"header and footer",
+       WordDocument("", "Title{\\header\\pard\\plain Head line\\par}{\\footer\\pard\\plain Foot line\\par}Body"),
+       "[0 0 0 0](Arial 20)Title<header \"Head line \"><footer \"Foot line \">(Arial 20)Body\n[0 0 0 0]\n",
+       {"{\\header\\pard\\plain Head line\\par}{\\footer\\pard\\plain Foot line\\par}"}, "Body"},
+      {"text box",
+       WordDocument("", "Before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box "
+                        "text\\par}}{\\shprslt{\\*\\do\\dobxcolumn}}} after"),
+       "[0 0 0 0](Arial 20)Before <shape \"Box text \">(Arial 20) after\n[0 0 0 0]\n", {"{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box text\\par}}"}, "Box text"},
+      {"bookmark", WordDocument("", "At {\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"),
+       "[0 0 0 0](Arial 20)At <group>(Arial 20)marked<group>(Arial 20) text\n[0 0 0 0]\n",
+       {"{\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"}, "marked"},
+      {"page breaks", WordDocument("", "one\\page two\\par\\pagebb three"),
+       "[0 0 0 0](Arial 20)one\n[0 0 0 0 page](Arial 20)two\n[0 0 0 0 pagebb](Arial 20)three\n[0 0 0 0]\n",
+       {"one\\page\r\n", "\\pard\\pagebb three\\par"}, "three"},
+      {"list start", WordDocument(table5, "Intro\\par{\\listtext 5.\\tab}\\ls1 Five\\par{\\listtext 6.\\tab}Six"),
+       "[0 0 0 0](Arial 20)Intro\n[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
+       "[0 0 0 0]\n",
+       {"\\levelstartat5", "\\pnstart5"}, "Six"},
+      // A list of the list table goes on after a paragraph outside it, as word processors number it.
+      {"list going on", WordDocument(table5, "{\\listtext 5.\\tab}\\ls1 Five\\par\\pard Between\\par{\\listtext 6.\\tab}"
+                                             "\\ls1 Six"),
+       "[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0](Arial 20)Between\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
+       "[0 0 0 0]\n",
+       {"\\pnstart5\\pndec{\\pntxta.}}\\ls1{\\pntext 5.\\tab}", "\\pnstart6\\pndec{\\pntxta.}}\\ls2{\\pntext 6.\\tab}Six"},
+       "Between"},
+      {"list at the end", WordDocument("", "Intro\\par\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}\\fi-360\\li720 "
+                                           "First\\par Last"),
+       "[0 0 0 0](Arial 20)Intro\n[0 720 0 -360 bullet list1/0 3)](Arial 20)First\n"
+       "[0 720 0 -360 bullet list1/0 4)](Arial 20)Last\n[0 720 0 -360]\n", {"{\\pntxta )}", "\\pnstart3", "{\\pntext 4)\\tab}Last"}, "Last"},
+  };
+  for (const TPartCase& part : cases) {
+    SCOPED_TRACE(part.Name);
+    const std::string stored = test::ExpectKeptThroughAnEdit(part.Rtf, part.Shown, part.Stored);
+    // A word processor numbers the lists as the control shows them.
+    QTextDocument again;
+    ReadRtf(stored, again);
+    EXPECT_EQ(WordProcessorMarks(stored), ShownMarks(again)) << stored;
+    for (const std::string& rtf : {part.Rtf, stored}) {
+      QTextDocument read;
+      ReadRtf(rtf, read);
+      std::string plain;
+      RtfToPlainUtf8(rtf, plain);
+      EXPECT_EQ(plain, PlainUnicodeOf(read).toStdString());
+      EXPECT_NE(plain.find(part.Searched), std::string::npos) << plain;
+    }
+  }
+  // Hidden text in an aside is no text of it, wherever "\v" stands.
+  const std::string hidden = "{\\rtf1{\\shp\\v{\\*\\shpinst{\\shptxt box}}}a{\\footnote\\v b{\\v0 c}}}";
+  QTextDocument read;
+  ReadRtf(hidden, read);
+  std::string plain;
+  RtfToPlainUtf8(hidden, plain);
+  EXPECT_EQ(plain, "a c ");
+  EXPECT_EQ(PlainUnicodeOf(read).toStdString(), plain);
 }
