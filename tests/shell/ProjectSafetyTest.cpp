@@ -11,6 +11,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/adpMRU.h"
 #include "windows/props/NoteProp.h"
+#include "windows/richedit/RichEditURL.h"
 #include "windows/search/Search.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -507,8 +509,8 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       }
       if (guard == ReadOnly && FileExists(t))
         ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
-      // The pending edit is a colour picked in a note window, which nothing stores on its own.
-      constexpr TColor picked = 0x123456;
+      // The pending edit is text typed into a note window, which nothing stores on its own.
+      const std::string typed = "typedbutnotstored";
       const std::string written = "Changed Note";
       if (guard == PendingEdit) {
         auto* window = new TNotePrp(QELMain, Qt::Window);
@@ -516,12 +518,11 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
         window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
         window->show();
         QELMain->NewNoteWindow = window;
-        // No field of its own to leave: only an asked store takes the colour in.
         QCoreApplication::processEvents();
+        // Typed without the focus: no leaving of the field stores it.
         if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-        Script.AnswerColor(true, picked);
-        window->PN_NoteColorClick();
-        ASSERT_NE(Project().GetNote(0)->Data.Color, picked);
+        QTest::keyClicks(window->RichEditURL1, QString::fromStdString(typed));
+        ASSERT_EQ(Project().GetNote(0)->Data.Text.find(typed), std::string::npos);
       } else if (!import) {
         Project().GetNote(0)->SetName(written);
       }
@@ -578,7 +579,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       if (import) {
         EXPECT_EQ(Project().NoteCount(), outcome == W ? notes + 2 : notes);
         if (guard == PendingEdit) {
-          EXPECT_EQ(Project().GetNote(0)->Data.Color, picked);
+          EXPECT_NE(Project().GetNote(0)->Data.Text.find(typed), std::string::npos);
         }
         continue;
       }
@@ -588,7 +589,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       back.Load(result);
       bool found = false;
       for (int i = 0; i < back.NoteCount(); ++i)
-        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Color == picked : back.GetNote(i)->Data.Name == written);
+        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Text.find(typed) != std::string::npos : back.GetNote(i)->Data.Name == written);
       EXPECT_TRUE(found) << result;
     }
   }

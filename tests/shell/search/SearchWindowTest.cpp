@@ -9,6 +9,7 @@
 #include "windows/sheet/SheetForm.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
+#include "windows/richedit/RichEditURL.h"
 #include "windows/props/SheetProp.h"
 
 #include <QAction>
@@ -128,19 +129,22 @@ TEST_F(SearchWindowTest, ColourBoxesSearchThePanelsColour) {
   EXPECT_EQ(Window->pnl_notecolor->GetColor(), clRed) << "a cancelled dialog changes nothing";
   Window->btn_search->click();
   EXPECT_EQ(Children({"Notes"}), (Names{"Note 2"}));
-  // Fault: a colour picked in a note window and not yet stored was searched as the old one.
+  // Fault: text typed in a note window and not yet stored was not searched.
   auto* note = new TNotePrp(QELMain, Qt::Window);
   note->Container = &Project();
   note->ShowNote(Project().GetNote(2), Project().RelationPool.get(), Project().LinkPool.get());
   note->show();
   QELMain->NewNoteWindow = note;
   QApplication::processEvents();
-  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus(); // no field to leave
-  Script.AnswerColor(true, clRed);
-  note->PN_NoteColorClick();
-  ASSERT_NE(Project().GetNote(2)->Data.Color, clRed);
+  // Typed without the focus: no leaving of the field stores it.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  QTest::keyClicks(note->RichEditURL1, "zebra");
+  ASSERT_EQ(Project().GetNote(2)->Data.Text.find("zebra"), std::string::npos);
+  QTest::mouseClick(Window->chk_notecolor, Qt::LeftButton);
+  Window->edt_notememo->setText("zebra");
   Window->btn_search->click();
-  EXPECT_EQ(Children({"Notes"}), (Names{"Note 2", "Note 3"}));
+  EXPECT_EQ(Children({"Notes"}), (Names{"Note 3"}));
+  Window->edt_notememo->clear();
   // The sheet colour panel answers double clicks, and is enabled from the start.
   Window->SelectSearchKind(2);
   Script.AnswerColor(true, clBlue);
