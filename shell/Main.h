@@ -299,8 +299,8 @@ private:
   void StartNewProject(const std::string& fileName);
   void BindNavigators();
   void CloseProjectWindows();
-  // The "Please wait..." window of a save (of a backup), shown and painted.
-  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(bool backup);
+  // The "Please wait..." window of a save (of a backup), or of another long step, shown and painted.
+  std::unique_ptr<TSaveLoadFrm> ShowSaveProgress(bool backup, const QString& title = "Saving data");
   QPoint SaveProgressPlace() const;
   // Counts one busy run for its lifetime (see Busy).
   class TBusyRun {

@@ -98,8 +98,8 @@ std::string TQELMain::PictureFolder() const { return FKeeper->PictureFolder(); }
 
 QPoint TQELMain::SaveProgressPlace() const { return geometry().topLeft() + QPoint(width() - 150, height() - 80); }
 
-std::unique_ptr<TSaveLoadFrm> TQELMain::ShowSaveProgress(bool backup) {
-  auto progress = std::make_unique<TSaveLoadFrm>(this);
+std::unique_ptr<TSaveLoadFrm> TQELMain::ShowSaveProgress(bool backup, const QString& title) {
+  auto progress = std::make_unique<TSaveLoadFrm>(this, title);
   // A window widened for its title grows to the left, so that it stays on the main window.
   const QPoint place = backup ? QPoint(719, 177) : SaveProgressPlace();
   progress->move(place - QPoint(progress->width() - 115, 0));

@@ -15,6 +15,7 @@
 #include "search/SearchExport.h"
 #include "windows/nav/Navigator.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -57,6 +58,13 @@ std::string OtherOwner(const std::string& file) {
   const struct passwd* user = ::getpwuid(st.st_uid);
   return user ? user->pw_name : "#" + std::to_string(st.st_uid);
 }
+
+// Keeps the windows painted (no user input is taken) as an import reads its files.
+class TPaintingSteps : public IProgressBar {
+public:
+  void SetRange(int, int) override {}
+  void SetPosition(int) override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+};
 
 } // namespace
 
@@ -141,6 +149,20 @@ void TProjectKeeper::Import(const std::string& FileName) {
   offsets.Link = ImportLinkOffset;
   const auto hold = FMain.HoldProject();
   FMain.StorePendingEdits(); // the edits go into the items the import keeps apart from its own
+  // The timers run while the import paints: a half-imported project is saved by none of them.
+  struct TImporting {
+    TContainer& Project;
+    bool& Loading;
+    ~TImporting() {
+      Project.ProgressBar = nullptr;
+      Loading = false;
+    }
+  } const importing{*FProject, FLoading};
+  FLoading = true;
+  // A long import says so: the small wait window, repainted between the files.
+  const auto progress = FMain.ShowSaveProgress(false, "Importing data");
+  TPaintingSteps painting;
+  FProject->ProgressBar = &painting;
   try {
     FProject->Import(FileName, offsets);
     FMain.statusBar()->showMessage(ToQString(ImportSummary(before, FProject->ImportOffsets(), FileName)));
