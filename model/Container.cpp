@@ -142,6 +142,7 @@ struct TContainer::TReadState {
   std::array<TPool*, 6> Pools{}; // in the order of DataSuffixes
   std::array<long long, 6> Counts{}; // records the project file counts, or -1
   std::string EmptySheets; // the sheets file, when it was empty
+  std::string Miscounted, MiscountedText; // the first file whose records did not fit its count
   int Step = 0;
 };
 
@@ -267,6 +268,12 @@ void TContainer::TakeFileGroup(TReadState& state, size_t first, std::vector<TDat
       FailedLine = file.Parts ? file.Parts->FailedLine() : TLineReader::FailedLine();
       takeParts();
       BlameEmptySheets(state, i);
+      // A reference outside its list after a file that lost records names one of those.
+      if (!state.Miscounted.empty()) {
+        FailedFile = state.Miscounted;
+        FailedLine = 0;
+        throw Exception("The file is damaged: " + state.MiscountedText);
+      }
       throw;
     } catch (...) {
       FailedFile = FindFileNoCase(file.Name);
@@ -293,14 +300,22 @@ void TContainer::BlameEmptySheets(const TReadState& state, size_t file) {
 
 // A file that holds more or fewer records than the project file counts for it (one that
 // lost its last lines at a record's end reads without an error) is damaged.
-void TContainer::CheckRecordCount(const TReadState& state, size_t i, int countBefore) {
+void TContainer::CheckRecordCount(TReadState& state, size_t i, int countBefore) {
   const long long expected = state.Counts[i];
   const long long read = state.Pools[i]->AllCount() - countBefore;
   if (expected < 0 || read == expected) return;
-  FailedFile = FindFileNoCase(DataFileName(state.ProjectFile, DataSuffixes[i]));
-  FailedLine = 0;
-  throw Exception("The file is damaged: it holds " + std::to_string(read) + (read == 1 ? " record" : " records") +
-                  ", the project file counts " + std::to_string(expected) + " (records lost or added)");
+  const std::string file = FindFileNoCase(DataFileName(state.ProjectFile, DataSuffixes[i]));
+  const std::string text = "it holds " + std::to_string(read) + (read == 1 ? " record" : " records") +
+                           ", the project file counts " + std::to_string(expected) + " (records lost or added)";
+  if (state.Miscounted.empty()) {
+    state.Miscounted = file;
+    state.MiscountedText = text;
+  }
+  // Said, not refused: the counts and the data files are not replaced in one step, so a save
+  // stopped between them, or an older program's save, leaves counts that no longer fit.
+  if (!RecoveryNote.empty()) RecoveryNote += "\n";
+  RecoveryNote += "The file " + file + " holds" + text.substr(8) +
+                  ". Please compare the project with a backup before you save it.";
 }
 
 namespace {

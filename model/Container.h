@@ -193,7 +193,7 @@ private:
   std::vector<TDataFile> OpenFileGroup(const TReadState& state, size_t first, size_t last);
   void TakeFileGroup(TReadState& state, size_t first, std::vector<TDataFile>& files);
   void BlameEmptySheets(const TReadState& state, size_t file);
-  void CheckRecordCount(const TReadState& state, size_t file, int countBefore);
+  void CheckRecordCount(TReadState& state, size_t file, int countBefore);
   // Writes the data files' record counts into the existing project file with one
   // replacement of it; returns the file's bytes before, to undo it.
   std::string WriteRecordCounts(const std::string& projectFile) const;

@@ -190,7 +190,9 @@ TEST_F(DataFiles, SaveWritesTheRecordCountsIntoTheProjectFile) {
 
 // Fault: a data file that lost its last record at a line's end loaded without a word, one
 // item short, and the next save made the loss permanent. A project file with counts now
-// names the file that holds fewer (or more) records; one without counts loads as before.
+// names the file that holds fewer (or more) records, and the project still opens as its files
+// are (counts of an older program's save, or of a save stopped before its journal, may no
+// longer fit); one without counts loads as before.
 TEST_F(DataFiles, AFileWithMoreOrFewerRecordsThanCountedIsNamed) {
   auto cut = [](const std::string& bytes) { // the last record gone, at its line's end
     const size_t end = bytes.rfind("\r\n", bytes.size() - 3);
@@ -198,48 +200,46 @@ TEST_F(DataFiles, AFileWithMoreOrFewerRecordsThanCountedIsNamed) {
   };
   struct Case {
     std::string Suffix, Bytes, Expected;
-    bool Counted = true;
+    bool Counted = true, Refused = false;
   };
-  const std::string damaged = "The file is damaged: it holds ";
-  for (const Case& k :
-       {Case{"_Sht", cut(kSheets), damaged + "1 record, the project file counts 2 (records lost or added) @ p_Sht.dat"},
-        Case{"_Not", cut(kNotes), damaged + "2 records, the project file counts 3 (records lost or added) @ p_Not.dat"},
-        Case{"_Rel", cut(kRelations),
-             damaged + "0 records, the project file counts 1 (records lost or added) @ p_Rel.dat"},
-        Case{"_Pos", cut(kPositions),
-             damaged + "2 records, the project file counts 3 (records lost or added) @ p_Pos.dat"},
-        Case{"_Att", cut(kAttachments),
-             damaged + "1 record, the project file counts 2 (records lost or added) @ p_Att.dat"},
-        Case{"_Lnk", cut(kLinks), damaged + "0 records, the project file counts 1 (records lost or added) @ p_Lnk.dat"},
-        Case{"_Pos", kPositions + Line({"3", "0", "1", "5", "5"}),
-             damaged + "4 records, the project file counts 3 (records lost or added) @ p_Pos.dat"},
-        Case{"_Pos", cut(kPositions), "no error 2", false},
-        Case{"_Lnk", cut(kLinks), "no error 0", false},
-        Case{"_Pos", kPositions, "no error 3"}}) {
+  const auto said = [this](const char* file, const char* counts) {
+    return "The file " + Root + file + " holds " + counts + " (records lost or added)";
+  };
+  for (const Case& k : {Case{"_Sht", cut(kSheets), said("p_Sht.dat", "1 record, the project file counts 2"), true, true},
+                        Case{"_Not", cut(kNotes), said("p_Not.dat", "2 records, the project file counts 3"), true, true},
+                        Case{"_Rel", cut(kRelations), said("p_Rel.dat", "0 records, the project file counts 1"), true, true},
+                        Case{"_Pos", cut(kPositions), said("p_Pos.dat", "2 records, the project file counts 3")},
+                        Case{"_Att", cut(kAttachments), said("p_Att.dat", "1 record, the project file counts 2")},
+                        Case{"_Lnk", cut(kLinks), said("p_Lnk.dat", "0 records, the project file counts 1")},
+                        Case{"_Pos", kPositions + Line({"3", "0", "1", "5", "5"}),
+                             said("p_Pos.dat", "4 records, the project file counts 3")},
+                        Case{"_Pos", cut(kPositions), "", false},
+                        Case{"_Lnk", cut(kLinks), "", false},
+                        Case{"_Pos", kPositions, ""}}) {
     SCOPED_TRACE(k.Suffix + " " + k.Expected);
     WriteSample("p");
     Write("p" + k.Suffix + ".dat", k.Bytes);
     Write("p.qel", "[QEL]\r\nVersion=6.0\r\n" + (k.Counted ? kSampleCounts : std::string()));
     TContainer c;
-    std::string error;
-    try {
-      c.Load(Root + "p.qel");
-      error = "no error " + std::to_string(k.Suffix == "_Pos" ? c.PositionCount() : c.LinkCount());
-    } catch (const std::exception& e) {
-      error = std::string(e.what()) + " @ " + ExtractFileName(c.FailedFile);
+    const std::string error = ErrorOf([&] { c.Load(Root + "p.qel"); });
+    if (k.Refused) {
+      // The files after it refer to the records it lost: that file is named.
+      EXPECT_EQ(error + " @ " + c.FailedFile, "The file is damaged: it holds" +
+                                                   k.Expected.substr(k.Expected.find(" holds ") + 6) + " @ " +
+                                                   k.Expected.substr(9, k.Expected.find(" holds ") - 9));
+      continue;
     }
-    EXPECT_EQ(error, k.Expected);
-    // An import of it is refused alike and leaves the project as it was.
+    ASSERT_EQ(error, "no error");
+    if (k.Expected.empty()) {
+      EXPECT_EQ(c.RecoveryNote, "");
+    } else {
+      EXPECT_EQ(c.RecoveryNote.rfind(k.Expected, 0), 0u) << c.RecoveryNote;
+    }
+    // An import of it says so alike.
     TContainer into;
     NewNote(into, "own");
-    const std::string imported = ErrorOf([&] { into.Import(Root + "p.qel", into.ImportOffsets()); });
-    if (k.Counted && k.Expected.rfind("no error", 0) != 0) {
-      EXPECT_EQ(imported + " @ " + ExtractFileName(into.FailedFile), k.Expected);
-      EXPECT_EQ(into.NotePool->AllCount(), 1);
-      EXPECT_EQ(into.PosPool->AllCount(), 0);
-    } else {
-      EXPECT_EQ(imported, "no error");
-    }
+    ASSERT_EQ(ErrorOf([&] { into.Import(Root + "p.qel", into.ImportOffsets()); }), "no error");
+    EXPECT_EQ(into.RecoveryNote.empty(), k.Expected.empty()) << into.RecoveryNote;
   }
 }
 
