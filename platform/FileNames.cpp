@@ -174,10 +174,11 @@ Fd OpenForReading(const std::string& name, struct stat& st, size_t limit) {
   return fd;
 }
 
-// Reads into out[done, size) until it is full or the file ends; returns how far it got.
-size_t ReadInto(const Fd& fd, char* out, size_t size, size_t done) {
+// Reads size bytes from offset on into to; fewer when the file ends before. Raises EInOutError.
+size_t ReadAt(int fd, char* to, size_t size, off_t offset) {
+  size_t done = 0;
   while (done < size) {
-    ssize_t n = ::read(fd.Get(), out + done, size - done);
+    const ssize_t n = ::pread(fd, to + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseInOutError(errno);
@@ -192,9 +193,9 @@ size_t ReadInto(const Fd& fd, char* out, size_t size, size_t done) {
 // (those under /proc) or that grows meanwhile is read on in steps.
 std::string ReadAll(const std::string& name, const Fd& fd, const struct stat& st, size_t limit) {
   std::string out(static_cast<size_t>(st.st_size), '\0');
-  out.resize(ReadInto(fd, out.data(), out.size(), 0));
+  out.resize(ReadAt(fd.Get(), out.data(), out.size(), 0));
   char buf[65536];
-  while (const size_t n = ReadInto(fd, buf, sizeof buf, 0)) {
+  while (const size_t n = ReadAt(fd.Get(), buf, sizeof buf, static_cast<off_t>(out.size()))) {
     out.append(buf, n);
     if (out.size() > limit) TooLarge(name, limit);
   }
@@ -286,20 +287,6 @@ std::string RealName(const std::string& name) {
   return folder.empty() ? folder : folder + (folder == "/" ? "" : "/") + native.substr(slash + 1);
 }
 
-// Reads size bytes from offset on into to; fewer when the file ends before. Raises EInOutError.
-size_t ReadAt(int fd, char* to, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, to + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseInOutError(errno);
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
 
 // A file this big is read in parts of at least half of it on threads of their own: the copy
 // and the page faults of its new memory are shared out.
