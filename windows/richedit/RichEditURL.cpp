@@ -405,7 +405,7 @@ bool TRichEditURL::PassHiddenText(QKeyEvent* event) {
 }
 
 bool TRichEditURL::canInsertFromMimeData(const QMimeData* source) const {
-  if (!acceptRichText()) return source->hasFormat(kRtfMime) || source->hasText();
+  if (!acceptRichText()) return source->hasFormat(kRtfMime) || source->hasUrls() || source->hasText();
   return source->hasFormat(kRtfMime) || source->hasImage() || source->hasUrls() || source->hasText();
 }
 
@@ -422,28 +422,23 @@ void TRichEditURL::InsertPicture(const QImage& picture) {
 }
 
 void TRichEditURL::insertFromMimeData(const QMimeData* source) {
-  if (!acceptRichText()) {
-    // A box of plain text takes rich text as its plain text shows it.
-    if (source->hasFormat(kRtfMime)) {
-      QTextDocument pasted;
-      ReadRtf(source->data(kRtfMime).toStdString(), pasted);
-      textCursor().insertText(ShownPlainText(pasted));
-    } else if (source->hasText()) {
-      textCursor().insertText(source->text());
-    }
-    ensureCursorVisible();
-    return;
-  }
-  if (source->hasFormat(kRtfMime)) {
+  const bool rich = acceptRichText();
+  if (!rich && source->hasFormat(kRtfMime)) {
+    // A box of plain text takes rich text as its plain text shows it, and no pictures.
+    QTextDocument pasted;
+    ReadRtf(source->data(kRtfMime).toStdString(), pasted);
+    textCursor().insertText(ShownPlainText(pasted));
+  } else if (source->hasFormat(kRtfMime)) {
     QTextDocument pasted;
     pasted.setDefaultFont(document()->defaultFont());
     ReadRtf(source->data(kRtfMime).toStdString(), pasted);
     CopyPictures(pasted, pasted, *document());
     textCursor().insertFragment(QTextDocumentFragment(&pasted));
     ShowListStarts(*document());
-  } else if (const QImage picture = ClipboardPicture(*source); !picture.isNull()) {
+  } else if (const QImage picture = rich ? ClipboardPicture(*source) : QImage(); !picture.isNull()) {
     InsertPicture(picture);
-  } else if (const std::vector<QImage> pictures = PictureFiles(*source); !pictures.empty()) {
+  } else if (const std::vector<QImage> pictures = rich ? PictureFiles(*source) : std::vector<QImage>();
+             !pictures.empty()) {
     for (const QImage& file : pictures) InsertPicture(file);
   } else if (source->hasText()) {
     textCursor().insertText(source->text());

@@ -6,7 +6,8 @@
 // the caret in them instead), and
 // prints itself into a page rectangle with a caption line on the first page. An image pasted
 // from another program or a dropped picture file becomes a picture of the text. Without
-// acceptRichText it takes pasted and dropped rich text as plain text (ShownPlainText).
+// acceptRichText it takes pasted and dropped rich text as plain text (ShownPlainText) and no
+// pictures.
 #include <QRect>
 #include <QTextEdit>
 #include <functional>
