@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -122,6 +123,7 @@ TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
     int inName;            // kept by the one-line box (1), left out (0), not tried (-1)
     bool inDescription;
     std::string stored;    // the description in the sheets file
+    const char* rich = nullptr; // pasted as rich text "a" + rich + "b" instead; character is what it shows
   } cases[] = {
       {"Cyrillic", "\u041C\u043E\u0441\u043A\u0432\u0430", 0, false, "ab"},
       {"field separator", "\u00FF", 0, false, "ab"},
@@ -130,6 +132,11 @@ TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
       {"LF without CR", "\n", -1, true, "a\xFE" "b"},
       {"emoji", "\U0001F600", 0, false, "ab"},
       {"code page letters", "\u00E9\u20AC", 1, true, "a\xE9\x80" "b"},
+      // Rich text pasted into the description: as its plain text shows it.
+      {"hidden text", "", -1, true, "ab", "{\\v secret \\u1052?}"},
+      {"picture", "", -1, true, "ab", "{\\pict\\pngblip\\picw2\\pich2 00}"},
+      {"footnote", "1", -1, true, "a1b", "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note \\u1052?.}"},
+      {"comment", "", -1, true, "ab", "\\chatn{\\*\\annotation Check this.}"},
   };
   const auto paste = [](QWidget* box, const QString& text) {
     QToolTip::hideText();
@@ -149,10 +156,23 @@ TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
       EXPECT_EQ(said == word, !c.inName);
     }
     sheetWindow.RichEditURL1->clear();
-    const QString said = paste(sheetWindow.RichEditURL1, "a" + character + "b");
+    QString said;
+    if (c.rich) {
+      QToolTip::hideText();
+      sheetWindow.RichEditURL1->setFocus();
+      auto* data = new QMimeData;
+      data->setData("text/rtf", QByteArray("{\\rtf1\\ansi a") + c.rich + "b}");
+      data->setText("a?b");
+      QApplication::clipboard()->setMimeData(data);
+      QTest::keyClick(sheetWindow.RichEditURL1, Qt::Key_V, Qt::ControlModifier);
+      if (QToolTip::isVisible()) said = QToolTip::text();
+    } else {
+      said = paste(sheetWindow.RichEditURL1, "a" + character + "b");
+    }
     EXPECT_EQ(sheetWindow.RichEditURL1->PlainUnicode(),
               c.inDescription ? "a" + QString(character).replace("\n", "\r\n") + "b" : QString("ab"));
     EXPECT_EQ(said == word, !c.inDescription);
+    EXPECT_FALSE(said.contains(QChar::ObjectReplacementCharacter)); // no word on objects
     sheetWindow.UpdateItem(true);
     const std::string file = Project.SheetPool->SaveBytes();
     EXPECT_NE(file.find("\xFF" + c.stored + "\r\n"), std::string::npos);

@@ -169,6 +169,7 @@ void TSheetPrp::CreateTexts() {
   Splitter1 = new QSplitter(Qt::Vertical, this);
   RichEditURL1 = new TRichEditURL(Splitter1);
   RichEditURL1->setToolTip("Describe this Sheet. Text is NOT included in general search or Sheet search!");
+  RichEditURL1->setAcceptRichText(false); // it stores plain text
   GuardStorableLines(RichEditURL1);
   auto* notes = new QWidget(Splitter1);
   auto* column = new QVBoxLayout(notes);

@@ -166,13 +166,7 @@ std::string TRichEditURL::GetRichText() const {
 }
 
 QString TRichEditURL::PlainUnicode() const {
-  // As toPlainText, but no-break spaces stay what they are.
-  QString text = document()->toRawText();
-  for (QChar& c : text)
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
-      c = QLatin1Char('\n');
-  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return text;
+  return ShownPlainText(*document()).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 std::string TRichEditURL::GetPlainText() const { return FromQString(PlainUnicode()); }
@@ -411,6 +405,7 @@ bool TRichEditURL::PassHiddenText(QKeyEvent* event) {
 }
 
 bool TRichEditURL::canInsertFromMimeData(const QMimeData* source) const {
+  if (!acceptRichText()) return source->hasFormat(kRtfMime) || source->hasUrls() || source->hasText();
   return source->hasFormat(kRtfMime) || source->hasImage() || source->hasUrls() || source->hasText();
 }
 
@@ -427,16 +422,23 @@ void TRichEditURL::InsertPicture(const QImage& picture) {
 }
 
 void TRichEditURL::insertFromMimeData(const QMimeData* source) {
-  if (source->hasFormat(kRtfMime)) {
+  const bool rich = acceptRichText();
+  if (!rich && source->hasFormat(kRtfMime)) {
+    // A box of plain text takes rich text as its plain text shows it, and no pictures.
+    QTextDocument pasted;
+    ReadRtf(source->data(kRtfMime).toStdString(), pasted);
+    textCursor().insertText(ShownPlainText(pasted));
+  } else if (source->hasFormat(kRtfMime)) {
     QTextDocument pasted;
     pasted.setDefaultFont(document()->defaultFont());
     ReadRtf(source->data(kRtfMime).toStdString(), pasted);
     CopyPictures(pasted, pasted, *document());
     textCursor().insertFragment(QTextDocumentFragment(&pasted));
     ShowListStarts(*document());
-  } else if (const QImage picture = ClipboardPicture(*source); !picture.isNull()) {
+  } else if (const QImage picture = rich ? ClipboardPicture(*source) : QImage(); !picture.isNull()) {
     InsertPicture(picture);
-  } else if (const std::vector<QImage> pictures = PictureFiles(*source); !pictures.empty()) {
+  } else if (const std::vector<QImage> pictures = rich ? PictureFiles(*source) : std::vector<QImage>();
+             !pictures.empty()) {
     for (const QImage& file : pictures) InsertPicture(file);
   } else if (source->hasText()) {
     textCursor().insertText(source->text());
@@ -454,11 +456,11 @@ void TRichEditURL::insertFromMimeData(const QMimeData* source) {
 QMimeData* TRichEditURL::createMimeDataFromSelection() const {
   const QTextDocumentFragment selection = textCursor().selection();
   auto* data = new QMimeData;
-  data->setText(selection.toPlainText().remove(QChar::ObjectReplacementCharacter)); // pictures, hidden text
   data->setHtml(selection.toHtml());
   QTextDocument copied;
   copied.setDefaultFont(document()->defaultFont());
   QTextCursor(&copied).insertFragment(selection);
+  data->setText(ShownPlainText(copied).replace(QChar::Nbsp, QLatin1Char(' ')));
   CopyPictures(copied, *document(), copied);
   data->setData(kRtfMime, QByteArray::fromStdString(WriteRtf(copied)));
   return data;

@@ -5,7 +5,9 @@
 // its target in a tool tip first; links always look like links; a Ctrl+click or a drag places
 // the caret in them instead), and
 // prints itself into a page rectangle with a caption line on the first page. An image pasted
-// from another program or a dropped picture file becomes a picture of the text.
+// from another program or a dropped picture file becomes a picture of the text. Without
+// acceptRichText it takes pasted and dropped rich text as plain text (ShownPlainText) and no
+// pictures.
 #include <QRect>
 #include <QTextEdit>
 #include <functional>
@@ -48,7 +50,8 @@ public:
   bool ChangedSinceLoad() const;
   // The text as it is now was stored as rtf.
   void MarkStored(const std::string& rtf);
-  // The text with CR LF line ends; no-break spaces stay.
+  // The text with CR LF line ends; no-break spaces stay, a note stands as its mark, hidden text,
+  // pictures and comments are left out (ShownPlainText).
   QString PlainUnicode() const;
   // The same as Windows-1252.
   std::string GetPlainText() const;

@@ -11,6 +11,7 @@
 #include <QTextList>
 #include <QTextOption>
 #include <QPainter>
+#include <QHash>
 #include <QSet>
 #include <QRegularExpression>
 #include <QtGui/private/qtextobject_p.h>
@@ -77,7 +78,7 @@ TRtfKept KindOf(const QTextFormat& format) { return static_cast<TRtfKept>(format
 bool ShowsText(TRtfKept kind) { return kind == TRtfKept::Header || kind == TRtfKept::Footer || kind == TRtfKept::Shape; }
 
 // A note after its mark ("\chftn") shows nothing of its own.
-bool AfterItsMark(QTextDocument* document, int position, const QTextFormat& format) {
+bool AfterItsMark(const QTextDocument* document, int position, const QTextFormat& format) {
   const TRtfKept kind = KindOf(format);
   if ((kind != TRtfKept::Footnote && kind != TRtfKept::Endnote) || position <= 0) return false;
   if (document->characterAt(position - 1) != QChar::ObjectReplacementCharacter) return false;
@@ -189,6 +190,36 @@ QString KeptTip(const QTextFormat& format) {
   case TRtfKept::Shape: return text.isEmpty() ? QString() : QObject::tr("Text box: %1").arg(text);
   default: return {};
   }
+}
+
+QString ShownPlainText(const QTextDocument& document) {
+  const QString raw = document.toRawText();
+  // What a note's mark stands as, by position; other objects are left out.
+  QHash<int, QString> marks;
+  if (raw.contains(QChar::ObjectReplacementCharacter))
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (!IsKept(format)) continue;
+        const TRtfKept kind = KindOf(format);
+        const bool note = kind == TRtfKept::Footnote || kind == TRtfKept::Endnote;
+        if (kind != TRtfKept::NoteMark && !note) continue;
+        for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at)
+          if (!note || !AfterItsMark(&document, at, format)) marks.insert(at, format.stringProperty(kRtfKeptLabelProperty));
+      }
+  QString text;
+  text.reserve(raw.size());
+  for (int at = 0; at < raw.size(); ++at) {
+    const QChar c = raw.at(at);
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+      text += QLatin1Char('\n');
+    else if (c == QChar::ObjectReplacementCharacter)
+      text += marks.value(at);
+    else
+      text += c;
+  }
+  return text;
 }
 
 void SetListStart(QTextList& list, int start) {

@@ -234,7 +234,8 @@ bool TRtfWriter::Table(const QTextTable& table) {
       std::vector<QTextBlock> blocks;
       for (auto it = cell.begin(); !it.atEnd(); ++it)
         if (it.currentBlock().isValid()) blocks.push_back(it.currentBlock());
-      if (open && blocks.size() == 1 && blocks.back().length() <= 1) blocks.clear(); // never entered
+      // Never entered; an item of a list was, as the reader gives a row's end the paragraph in force.
+      if (open && blocks.size() == 1 && blocks.back().length() <= 1 && !blocks.back().textList()) blocks.clear();
       if (open && rowOpen && !blocks.empty() && blocks.back().length() <= 1 && !atEnd) blocks.pop_back();
       for (const QTextBlock& block : blocks) Block(block);
       if (!open) {

@@ -175,10 +175,12 @@ TEST_F(RichEditURL, TextFilesReadAsUtf8WhenTheyAreAndSaveWhatReadsBackAsWritten)
     Edit.LoadFromFile(file);
     EXPECT_EQ(Edit.PlainUnicode(), QString::fromUtf8(r.shown).replace("\n", "\r\n"));
   }
+  // A note's text, plain or rich; what a plain text reads back when it differs.
   const struct {
     const char* name;
     const char* text; // UTF-8
     std::string bytes;
+    const char* readBack = nullptr;
   } saves[] = {
       {"Cyrillic", "Moskva \u041C\u043E\u0441\u043A\u0432\u0430 caf\u00E9",
        "\xEF\xBB\xBFMoskva \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 caf\xC3\xA9"},
@@ -187,15 +189,26 @@ TEST_F(RichEditURL, TextFilesReadAsUtf8WhenTheyAreAndSaveWhatReadsBackAsWritten)
       {"no-break space", "1\u00A0000", "1\xA0" "000"},
       {"emoji", "\U0001F600", "\xEF\xBB\xBF\xF0\x9F\x98\x80"},
       {"ASCII", "plain", "plain"},
+      // Hidden text, pictures and comments are no plain text; a note stands as its mark.
+      {"hidden text", "{\\rtf1\\ansi Caf\\u233?{\\v secret \\u1052?}\\par end}", "Caf\xE9\r\nend", "Caf\u00E9\nend"},
+      {"picture", "{\\rtf1 a{\\pict\\pngblip\\picw2\\pich2 00}b}", "ab", "ab"},
+      {"footnote after its mark",
+       "{\\rtf1\\ansi Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more}", "Body1 more",
+       "Body1 more"},
+      {"endnote without a mark and a comment",
+       "{\\rtf1\\ansi A{\\footnote\\ftnalt Endnotetext.} B\\chatn{\\*\\annotation Check this.} C}", "Ai B C", "Ai B C"},
   };
   for (const auto& w : saves) {
     SCOPED_TRACE(w.name);
-    Edit.SetPlainText(QString::fromUtf8(w.text));
+    if (TRichEditURL::IsRtf(w.text))
+      Edit.SetRichText(w.text);
+    else
+      Edit.SetPlainText(QString::fromUtf8(w.text));
     Edit.SaveToFile(file);
     EXPECT_EQ(ReadFileBytes(file), w.bytes);
     Edit.clear();
     Edit.LoadFromFile(file);
-    EXPECT_EQ(Edit.PlainUnicode(), QString::fromUtf8(w.text).replace("\n", "\r\n"));
+    EXPECT_EQ(Edit.PlainUnicode(), QString::fromUtf8(w.readBack ? w.readBack : w.text).replace("\n", "\r\n"));
   }
 }
 
@@ -504,7 +517,7 @@ TEST_F(RichEditURL, NotesAndCommentsShowTheirTextInAToolTipAndAreKept) {
 
   Edit.selectAll();
   Edit.cut();
-  EXPECT_EQ(QApplication::clipboard()->text(), "Body and  end\n");
+  EXPECT_EQ(QApplication::clipboard()->text(), "Body1 and  end\n"); // as a plain text file has it
   Edit.paste();
   const std::string stored = Edit.GetRichText();
   EXPECT_NE(stored.find("\\chftn\\nosupersub{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} and "
