@@ -189,7 +189,7 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
     for (TPool* pool : state.Pools)
       pool->Pace = [this, &state] {
         const auto now = std::chrono::steady_clock::now();
-        if (now - state.LastPace < std::chrono::milliseconds(kImportPaceMs)) return;
+        if (now - state.LastPace < std::chrono::milliseconds(ImportPaceMs)) return;
         ProgressBar->Pace();
         state.LastPace = std::chrono::steady_clock::now();
       };
