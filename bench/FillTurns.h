@@ -20,6 +20,15 @@ public:
     FLongestMs = std::max(FLongestMs, ms);
     ++FTurns;
   }
+  // For work that lets events through itself: Start begins a turn, Lap ends it (and begins
+  // the next).
+  void Start() { FLap.start(); }
+  void Lap() {
+    const double ms = static_cast<double>(FLap.nsecsElapsed()) / 1e6;
+    FLongestMs = std::max(FLongestMs, ms);
+    ++FTurns;
+    FLap.start();
+  }
   // Passes of the event loop while Filling() holds, and one more (the last paint).
   template <class F> void RunWhile(F&& filling) {
     do
@@ -35,6 +44,7 @@ public:
 private:
   double FLongestMs = 0;
   double FTurns = 0;
+  QElapsedTimer FLap;
 };
 
 } // namespace qel::bench

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -144,6 +145,7 @@ struct TContainer::TReadState {
   std::string EmptySheets; // the sheets file, when it was empty
   std::string Miscounted, MiscountedText; // the first file whose records did not fit its count
   int Step = 0;
+  std::chrono::steady_clock::time_point LastPace; // of an import: when events last went through
 };
 
 // One data file of a group read together.
@@ -175,6 +177,23 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
   state.InParts = !import && !AddOnLoad;
   state.Pools = {SheetPool.get(), NotePool.get(), RelationPool.get(), PosPool.get(), AttachPool.get(), LinkPool.get()};
   state.Counts = ReadRecordCounts(projectFile);
+  // An import lets events through while it takes the items of a big file, not only between files.
+  struct TPacing {
+    const std::array<TPool*, 6>& Pools;
+    ~TPacing() {
+      for (TPool* pool : Pools) pool->Pace = nullptr;
+    }
+  } pacing{state.Pools};
+  if (import && ProgressBar) {
+    state.LastPace = std::chrono::steady_clock::now();
+    for (TPool* pool : state.Pools)
+      pool->Pace = [this, &state] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - state.LastPace < std::chrono::milliseconds(ImportPaceMs)) return;
+        ProgressBar->Pace();
+        state.LastPace = std::chrono::steady_clock::now();
+      };
+  }
   // A plain load reads the big files in parts on worker threads: the notes first, then the
   // positions, attachments and links together (they refer to notes, sheets and relation
   // types). Every file's items are taken in the order of DataSuffixes, and the first failure
@@ -212,6 +231,7 @@ void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
   for (size_t i = first; i < last; ++i) CheckRecordCount(state, i, files[i - first].CountBefore);
   for (size_t i = first; i < last; ++i)
     if (ProgressBar) ProgressBar->SetPosition(++state.Step);
+  state.LastPace = std::chrono::steady_clock::now();
 }
 
 // Opens the files of the group and reads the big ones in parts, all at once. A file that

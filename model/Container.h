@@ -27,6 +27,8 @@ public:
 
   std::string FileName = "Noname.qel";
   IProgressBar* ProgressBar = nullptr;
+  // How long an import takes items at most before it calls ProgressBar->Pace (tests set 0).
+  static inline int ImportPaceMs = 20;
   std::string Directory; // with its final separator
   bool Grid = false;
   IContainerHost* Host = nullptr;

@@ -24,6 +24,9 @@ class IProgressBar {
 public:
   virtual void SetRange(int minimum, int maximum) = 0;
   virtual void SetPosition(int position) = 0;
+  // Called while an import takes a file's items, every TContainer::ImportPaceMs or so: a
+  // host may let events through there.
+  virtual void Pace() {}
 
 protected:
   ~IProgressBar() = default;

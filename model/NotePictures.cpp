@@ -48,6 +48,8 @@ bool IsSaveFileName(const std::string& name) {
 }
 
 TPictureCopier::TPictureCopier(const std::string& folder) : FFolder(IncludeTrailingPathDelimiter(folder)) {
+  if (const std::string resolved = ResolvedName(ExcludeTrailingPathDelimiter(FFolder)); !resolved.empty())
+    FResolvedFolder = IncludeTrailingPathDelimiter(resolved);
   DIR* dir = ::opendir(ToNativePath(FFolder).c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -66,11 +68,15 @@ std::string PictureBytes(const std::string& file) {
 }
 
 std::string TPictureCopier::Copy(const std::string& file) {
+  // Its links followed once, for both checks (as LiesWithin and ReadPictureBytes do).
+  const std::string resolved = ResolvedName(file);
   // Travels with the project as it is.
-  if (LiesWithin(file, FFolder)) return file;
+  if (!FResolvedFolder.empty() && resolved.size() > FResolvedFolder.size() && resolved.starts_with(FResolvedFolder))
+    return file;
+  if (IsSystemPath(resolved)) throw EInOutError(EINVAL, "QEL reads no pictures under /proc, /sys or /dev: " + file);
   struct stat st;
-  if (::stat(ToNativePath(file).c_str(), &st) != 0) RaiseInOutError(errno);
-  const std::string bytes = PictureBytes(file);
+  const std::string bytes = ReadFileBytes(file, kPictureLimit, &st); // a plain file of a picture's size
+  if (!LooksLikePicture(bytes)) throw EInOutError(EINVAL, "This is no picture QEL reads: " + file);
   std::string name = ExtractFileName(file);
   if (IsSaveFileName(name)) name += ".picture";
   const std::string ext = ExtractFileExt(name);
@@ -83,7 +89,7 @@ std::string TPictureCopier::Copy(const std::string& file) {
       // New beside its place, renamed into it: never through a link, never wider than the source.
       const std::string target = FFolder + candidate;
       // Flushed with the others at the end: before the data files refer to it.
-      TFileReplacement copy(target, st.st_mode & 0666);
+      TFileReplacement copy(target, st.st_mode & 0666, TFileReplacement::TNewName{});
       try {
         copy.Write(bytes, false);
         copy.Commit();

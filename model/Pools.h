@@ -10,6 +10,7 @@
 #include "TreeNodeItem.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct TImportOffsets {
 
 class TPool : public TPoolItemList {
 public:
+  // When set, the readers call it every kPaceRecords records they take.
+  std::function<void()> Pace;
+  static constexpr int kPaceRecords = 256;
   // Reads the data file (its name matched without regard to case) and appends its items.
   // Raises EInOutError, EConvertError or EListError; items read before an error stay.
   virtual void Load(const std::string& FileName);
@@ -75,6 +79,9 @@ public:
   static void NextTextPart(std::string& Line, std::string& Part);
   static void EncodeText(const std::string& Text, std::string& Coded);
   static void DecodeText(const std::string& Coded, std::string& Text);
+
+protected:
+  int FTakenSincePace = 0;
 };
 
 // A data pool of items of one class made from records of one type.
@@ -109,6 +116,10 @@ protected:
       AddItem(record);
     } else {
       LoadItem(std::move(record));
+    }
+    if (Pace && ++FTakenSincePace >= kPaceRecords) {
+      FTakenSincePace = 0;
+      Pace();
     }
   }
 };

@@ -340,14 +340,18 @@ bool LiesWithin(const std::string& file, const std::string& folder) {
   return real.size() > within.size() && real.starts_with(within);
 }
 
-std::string ReadFileBytes(const std::string& name, size_t limit) {
+std::string ReadFileBytes(const std::string& name, size_t limit, struct stat* info) {
   struct stat st;
   Fd fd = OpenForReading(name, st, limit);
+  if (info) *info = st;
   return ReadAll(name, fd, st, limit);
 }
 
-bool IsSystemFile(const std::string& name) {
-  const std::string real = RealName(name);
+std::string ResolvedName(const std::string& name) { return RealName(name); }
+
+bool IsSystemFile(const std::string& name) { return IsSystemPath(RealName(name)); }
+
+bool IsSystemPath(std::string_view real) {
   for (std::string_view system : {"/proc", "/sys", "/dev"})
     if (real.starts_with(system) && (real.size() == system.size() || real[system.size()] == '/')) return true;
   return false;

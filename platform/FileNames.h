@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -53,10 +54,15 @@ constexpr size_t kDataFileLimit = size_t(4) << 30; // far above the files of a m
 constexpr size_t kPictureLimit = size_t(256) << 20;
 
 // Whole content of a file; raises EInOutError.
-std::string ReadFileBytes(const std::string& name, size_t limit = kDataFileLimit);
+std::string ReadFileBytes(const std::string& name, size_t limit = kDataFileLimit, struct stat* info = nullptr);
 // Whether the name leads (its links followed) under /proc, /sys or /dev: no file there is a
 // picture or a project's file.
 bool IsSystemFile(const std::string& name);
+// The same for a name already resolved (see ResolvedName).
+bool IsSystemPath(std::string_view resolved);
+// The name with every link followed, made absolute, also when its last part does not exist
+// (a dangling link's target); empty when not even its folder exists.
+std::string ResolvedName(const std::string& name);
 // A picture's bytes: a file under IsSystemFile is refused; raises EInOutError.
 std::string ReadPictureBytes(const std::string& name);
 
@@ -106,6 +112,12 @@ bool SyncFileSystem(const std::string& folder);
 class TFileReplacement {
 public:
   explicit TFileReplacement(const std::string& name, mode_t newFileMode = 0666);
+  // For a name at which the caller found nothing standing (a folder it listed): no look at
+  // the name. Should anything come there meanwhile, Commit replaces it (a link too, never
+  // what it leads to) or fails.
+  struct TNewName {};
+  TFileReplacement(const std::string& name, mode_t newFileMode, TNewName)
+      : FTarget(name), FTemp(TempFor(name)), FNewMode(newFileMode) {}
   // The file a replacement of name writes (its links followed, as far as they stay in the
   // name's folder) and that file's temporary.
   static std::string TargetFor(const std::string& name);

@@ -59,11 +59,13 @@ std::string OtherOwner(const std::string& file) {
   return user ? user->pw_name : "#" + std::to_string(st.st_uid);
 }
 
-// Keeps the windows painted (no user input is taken) as an import reads its files.
+// Keeps the windows painted (no user input is taken) as an import reads its files, between
+// them and while it takes a big file's items.
 class TPaintingSteps : public IProgressBar {
 public:
   void SetRange(int, int) override {}
-  void SetPosition(int) override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+  void SetPosition(int) override { Pace(); }
+  void Pace() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 };
 
 } // namespace

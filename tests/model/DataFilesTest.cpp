@@ -579,6 +579,42 @@ TEST_F(DataFiles, OlderFormatsReportDoubledAndDisorderedIdentifiersWithTheirLine
   }
 }
 
+// Fault: an import held the GUI thread while it took a big file's items; or, paced, it kept
+// pacing the later loads and imports that had no one to let events through.
+TEST_F(DataFiles, ImportPacesWhileItTakesItemsAndOnlyThen) {
+  TContainer big;
+  for (int i = 0; i < 1000; ++i) NewNote(big, "n" + std::to_string(i));
+  big.SaveDataFiles(Root + "big.qel");
+  struct TPaceAtOnce {
+    TPaceAtOnce() { TContainer::ImportPaceMs = 0; }
+    ~TPaceAtOnce() { TContainer::ImportPaceMs = 20; }
+  } atOnce;
+  TContainer c;
+  NewNote(c, "own");
+  FakeProgress progress;
+  std::vector<int> seen;
+  progress.OnPace = [&] { seen.push_back(c.NoteCount()); };
+  c.ProgressBar = &progress;
+  c.Import(Root + "big.qel", c.ImportOffsets());
+  ASSERT_EQ(c.NoteCount(), 1001);
+  // Every 256 notes taken, each seen whole.
+  EXPECT_EQ(seen, (std::vector<int>{257, 513, 769}));
+  EXPECT_EQ(c.GetNote(768)->Data.Name, "n767");
+  // A load is not paced, nor an import without a progress bar, nor one after a failed one.
+  c.Load(Root + "big.qel");
+  c.ProgressBar = nullptr;
+  c.Import(Root + "big.qel", c.ImportOffsets());
+  EXPECT_EQ(progress.Paces, 3);
+  c.ProgressBar = &progress;
+  progress.OnPace = [] { throw std::runtime_error("stopped"); };
+  EXPECT_THROW(c.Import(Root + "big.qel", c.ImportOffsets()), std::runtime_error);
+  EXPECT_EQ(c.NoteCount(), 3001); // taken back
+  c.ProgressBar = nullptr;
+  c.Import(Root + "big.qel", c.ImportOffsets());
+  EXPECT_EQ(progress.Paces, 3);
+  EXPECT_EQ(c.NoteCount(), 4001);
+}
+
 TEST_F(DataFiles, ImportShiftsReferencesBehindTheOwnItems) {
   const std::string sheets = "New0123456789\r\n" + Line({"0", "I0", "0", "99", "99", "80", "10", "1", ""}) +
                              Line({"1", "I1", "0", "99", "99", "80", "10", "1", ""});

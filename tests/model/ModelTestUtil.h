@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ struct FakeProgress : IProgressBar {
     Max = maximum;
   }
   void SetPosition(int position) override { Positions.push_back(position); }
+  void Pace() override {
+    if (OnPace) OnPace();
+    ++Paces;
+  }
+  std::function<void()> OnPace;
+  int Paces = 0;
   int Min = -1;
   int Max = -1;
   std::vector<int> Positions;
