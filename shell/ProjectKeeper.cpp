@@ -632,76 +632,11 @@ bool TProjectKeeper::Export(const std::string& base, const std::function<std::un
     return false;
   const bool written = Write({TKind::Export, target, false, [&](TWrite&) {
                                const std::unique_ptr<TSearchExport> exported = build();
-                               const std::string note = WriteExportFiles(*exported, base, step);
+                               const std::string note = exported->Write(base, step);
                                if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
                              }});
   RunDueSaves(); // the ticks that came meanwhile
   return written;
-}
-
-std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
-                             const std::function<void()>& step) {
-  const std::string projectFile = TSearchExport::FileName(base, ".qel");
-  TProjectLock lock(projectFile);
-  if (!lock.LockAlone() && !lock.Problem().empty()) throw EInOutError(EEXIST, lock.Problem());
-  TSaveJournal journal(projectFile);
-  const std::string note = journal.Recover();
-  // The data files go through the journal under their own suffixes; a data file not there
-  // yet is made empty first, so that the journal finds it under the export's name.
-  std::vector<std::string> made;
-  std::vector<std::pair<TFileReplacement, std::string>> data, others; // with the journal's suffix
-  data.reserve(exported.Files().size());
-  others.reserve(exported.Files().size());
-  try {
-    for (const TExportFile& file : exported.Files()) {
-      const std::string name = FindFileNoCase(TSearchExport::FileName(base, file.Suffix));
-      const auto suffix =
-          std::find_if(TContainer::DataSuffixes.begin(), TContainer::DataSuffixes.end(),
-                       [&](std::string_view s) { return AnsiLowerCase(std::string(s)) == AnsiLowerCase(file.Suffix); });
-      if (suffix == TContainer::DataSuffixes.end()) {
-        others.emplace_back(TFileReplacement(name), "");
-        others.back().first.Write(file.Bytes);
-      } else {
-        if (EntryKind(name) == TEntryKind::None) {
-          CreateFileBytes(name, "");
-          made.push_back(name);
-        }
-        data.emplace_back(TFileReplacement(name), std::string(*suffix));
-        data.back().first.Write(file.Bytes);
-      }
-      if (step) step();
-    }
-  } catch (...) {
-    for (auto* files : {&data, &others})
-      for (const auto& [file, suffix] : *files) file.Discard();
-    for (const std::string& name : made) DeleteFile(name);
-    throw;
-  }
-  std::vector<TJournalEntry> entries;
-  for (const auto& [file, suffix] : data)
-    for (const TExportFile& exportFile : exported.Files())
-      if (AnsiLowerCase(suffix) == AnsiLowerCase(exportFile.Suffix))
-        entries.push_back({suffix, exportFile.Bytes.size(), TSaveJournal::Checksum(exportFile.Bytes)});
-  try {
-    journal.Write(entries);
-  } catch (...) {
-    for (auto* files : {&data, &others})
-      for (const auto& [file, suffix] : *files) file.Discard();
-    for (const std::string& name : made) DeleteFile(name);
-    throw;
-  }
-  // Once the journal is on disk the data files are the new project's, here or at the next
-  // load; the project file and the index files follow them.
-  try {
-    for (const auto& [file, suffix] : data) file.Commit();
-    for (const auto& [file, suffix] : others) file.Commit();
-    if (!SyncFolder(ExtractFilePath(projectFile))) RaiseInOutError(errno);
-    if (!journal.Remove()) RaiseInOutError(errno);
-  } catch (...) {
-    journal.Recover(); // when this fails too, the journal stays for the next load or save
-    throw;
-  }
-  return note;
 }
 
 } // namespace qel

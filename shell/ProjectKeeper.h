@@ -5,7 +5,7 @@
 //  1. makes every window store its pending edits;
 //  2. refuses a target another running QEL holds open (other than the open project itself)
 //     and lets the model take the target's lock (it waits, then refuses naming the lock);
-//  3. writes through the save journal (the model's save, or WriteExportFiles);
+//  3. writes through the save journal (the model's save, or TSearchExport::Write);
 //  4. reports a failure once, in one place, naming the file and what was being done.
 // The main window asks it; it asks the main window only for its windows (pending edits,
 // the progress window, the caption, the busy hold).
@@ -150,12 +150,5 @@ private:
   std::set<std::pair<std::string, std::string>> FRefusals; // (name, text) shown for a save
   bool FRecentRefused = false;
 };
-
-// Writes the export's files at base as a save writes a project: with the lock alone, after
-// putting right a save journal left there, the six data files through a new journal; the
-// project file and the index files replaced beside them. Raises EInOutError naming the file.
-// Returns what it found of a save there that had not finished (see TSaveJournal::Recover).
-std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
-                             const std::function<void()>& step);
 
 } // namespace qel
