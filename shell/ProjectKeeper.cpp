@@ -216,11 +216,14 @@ bool TProjectKeeper::Write(TWrite job) {
     TProjectKeeper& Keeper;
     TKind Before;
     std::optional<TWrite> Current;
+    std::vector<std::string> Boxes;
     ~TRun() {
       Keeper.FSaving = Before;
       Keeper.FCurrent = std::move(Current);
+      Keeper.FBoxes = std::move(Boxes);
     }
-  } run{*this, FSaving, std::move(FCurrent)};
+  } run{*this, FSaving, std::move(FCurrent), std::move(FBoxes)};
+  FBoxes.clear();
   if (FSaving == TKind::None) FSaving = job.Kind;
   FCurrent = job;
   std::optional<std::string> failure;
@@ -239,10 +242,12 @@ bool TProjectKeeper::Write(TWrite job) {
       failure = e.what();
     }
   } // the message is not shown under the progress window
+  const std::vector<std::string> boxes = std::move(FBoxes);
   if (failure) {
-    Report(job, *failure);
+    Report(job, *failure, boxes);
     return false;
   }
+  for (const std::string& box : boxes) ShowBox(job, box);
   std::erase_if(FRefusals, [&job](const auto& refusal) { return refusal.first == job.Target; });
   return true;
 }
@@ -258,20 +263,26 @@ std::string TProjectKeeper::Doing(TKind kind) {
 
 // A timed write refused again for the same reason says nothing: a save refused at every tick
 // says so once, until a write under that name succeeds or the project is replaced.
-void TProjectKeeper::Report(const TWrite& job, const std::string& detail) {
-  // The export's error box says what went wrong; a save's message is the save's own.
+void TProjectKeeper::Report(const TWrite& job, const std::string& detail, const std::vector<std::string>& boxes) {
+  // The export's error box says what went wrong; a save's message is the save's own, after
+  // what the model said on the way (as "Error Creating Directory").
   std::string text = job.Kind == TKind::Export ? detail : kSaveError + detail;
+  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) text = *box + "\n" + text;
   if (job.Kind != TKind::Save || detail.find(ExtractFilePath(job.Target)) == std::string::npos)
     text += "\n" + Doing(job.Kind) + job.Target;
-  if (!FRefusals.insert({job.Target, detail}).second && job.Timed) return;
+  if (!FRefusals.insert({job.Target, text}).second && job.Timed) return;
   if (job.Kind == TKind::Export) MessageDlg(text, TMsgDlgType::mtError, mbOK);
   else FMain.ShowMessage(text);
 }
 
 void TProjectKeeper::ShowErrorBox(const std::string& text) {
-  if (FCurrent) {
-    if (!FRefusals.insert({FCurrent->Target, text}).second && FCurrent->Timed) return;
-  }
+  if (FCurrent) FBoxes.push_back(text);
+  else MessageDlg(text, TMsgDlgType::mtError, mbOK);
+}
+
+// A box of a write that succeeded: told once for a timed one, as a refusal is.
+void TProjectKeeper::ShowBox(const TWrite& job, const std::string& text) {
+  if (!FRefusals.insert({job.Target, text}).second && job.Timed) return;
   MessageDlg(text, TMsgDlgType::mtError, mbOK);
 }
 

@@ -95,7 +95,8 @@ public:
 
   // True while a save or a backup runs (its error box included).
   bool Saving() const { return FSaving != TKind::None; }
-  // An error box of the model: during a save one of that save's refusals.
+  // An error box of the model: during a write it is told with the write's outcome, in one
+  // message when the write fails.
   void ShowErrorBox(const std::string& text);
 
   int32_t ImportNoteOffset = 0;
@@ -115,7 +116,9 @@ private:
   };
   // The one way to the disk (see the top of this file).
   bool Write(TWrite job);
-  void Report(const TWrite& job, const std::string& detail);
+  // Boxes: what the model said on the way (as "Error Creating Directory"), told first.
+  void Report(const TWrite& job, const std::string& detail, const std::vector<std::string>& boxes = {});
+  void ShowBox(const TWrite& job, const std::string& text);
   static std::string Doing(TKind kind);
   void RefuseIfOpenElsewhere(const TWrite& job) const;
   static void MakeFolder(const std::string& folder);
@@ -139,6 +142,7 @@ private:
   std::unique_ptr<TProjectLock> FOpenHold; // while the open project has a name
   TKind FSaving = TKind::None;
   std::optional<TWrite> FCurrent; // the write under way, for the model's error boxes
+  std::vector<std::string> FBoxes; // the model's error boxes during it
   bool FAutoSaveDue = false;
   bool FBackupDue = false;
   bool FLoading = false;
