@@ -596,5 +596,49 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
   TProjectLock::WaitLimit = std::chrono::milliseconds(5000);
 }
 
+// A tree node that cannot take a new text, standing in for any failure while a window stores.
+class TFailingTextNode : public INavTreeNode {
+public:
+  void SetText(const std::string&) override { throw std::runtime_error("the tree refused the name"); }
+  void SetImageIndex(int, int) override {}
+  void DeleteNode() override {}
+};
+
+// Fault: a store of a window's pending edits that failed said nothing, and the save went on as
+// if it had been stored. Now it is told once, naming the window and the error; the save goes
+// on, and the window keeps what was typed.
+TEST_F(ProjectSafetyTest, AStoreThatFailsDuringASaveIsToldOnce) {
+  const std::string name = OpenProject({2, 1, 0, 1}, "s/Proj.qel");
+  TFailingTextNode failing;
+  TTreeNodeRecord record;
+  record.Item = Project().GetNote(0);
+  record.Node = &failing;
+  Project().NoteTreePool->AddNode(record);
+  auto* window = new TNotePrp(QELMain, Qt::Window);
+  window->Container = &Project();
+  window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
+  window->show();
+  QELMain->NewNoteWindow = window;
+  QCoreApplication::processEvents();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  window->ED_Caption->setText("Typed name");
+  Project().GetNote(1)->SetName("Stored");
+  Script.Shown.clear();
+  Script.Answer(mrOk);
+  QELMain->TB_SaveClick();
+  std::vector<std::string> messages;
+  for (const auto& shown : Script.Shown)
+    if (shown.Kind == TDialogKind::Message) messages.push_back(shown.Text);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be stored: the tree refused the name"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(FromQString(window->windowTitle())), std::string::npos) << messages[0];
+  EXPECT_EQ(FromQString(window->ED_Caption->text()), "Typed name");
+  TContainer saved;
+  saved.Load(name);
+  EXPECT_EQ(saved.GetNote(1)->Data.Name, "Stored");
+  Project().ClearTreeNodes(); // the failing node is not the tree's own
+  window->close();
+}
+
 } // namespace
 } // namespace qel::test
