@@ -62,6 +62,17 @@ protected:
       files[entry.path().filename().string()] = ReadBytes(folder + entry.path().filename().string());
     return files;
   }
+  // A note window on the first note, without the focus: no leaving of a field stores it.
+  TNotePrp* OpenNoteWindow() {
+    auto* window = new TNotePrp(QELMain, Qt::Window);
+    window->Container = &Project();
+    window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
+    window->show();
+    QELMain->NewNoteWindow = window;
+    QCoreApplication::processEvents();
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    return window;
+  }
   static void RunPosted() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
@@ -513,14 +524,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       const std::string typed = "typedbutnotstored";
       const std::string written = "Changed Note";
       if (guard == PendingEdit) {
-        auto* window = new TNotePrp(QELMain, Qt::Window);
-        window->Container = &Project();
-        window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
-        window->show();
-        QELMain->NewNoteWindow = window;
-        QCoreApplication::processEvents();
-        // Typed without the focus: no leaving of the field stores it.
-        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        TNotePrp* window = OpenNoteWindow();
         QTest::keyClicks(window->RichEditURL1, QString::fromStdString(typed));
         ASSERT_EQ(Project().GetNote(0)->Data.Text.find(typed), std::string::npos);
       } else if (!import) {
@@ -614,13 +618,7 @@ TEST_F(ProjectSafetyTest, AStoreThatFailsDuringASaveIsToldOnce) {
   record.Item = Project().GetNote(0);
   record.Node = &failing;
   Project().NoteTreePool->AddNode(record);
-  auto* window = new TNotePrp(QELMain, Qt::Window);
-  window->Container = &Project();
-  window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
-  window->show();
-  QELMain->NewNoteWindow = window;
-  QCoreApplication::processEvents();
-  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  TNotePrp* window = OpenNoteWindow();
   window->ED_Caption->setText("Typed name");
   Project().GetNote(1)->SetName("Stored");
   Script.Shown.clear();
