@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
 #include "shell/adpMRU.h"
+#include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
 #include "windows/search/Search.h"
@@ -636,6 +637,29 @@ TEST_F(ProjectSafetyTest, AStoreThatFailsDuringASaveIsToldOnce) {
   EXPECT_EQ(saved.GetNote(1)->Data.Name, "Stored");
   Project().ClearTreeNodes(); // the failing node is not the tree's own
   window->close();
+  // An attachment window of its own: its failing store is told, and the save goes on.
+  TAttachment data;
+  data.Note = Project().GetNote(0);
+  data.Caption = "Doc";
+  TAttachItem* attachment = Project().AddAttachment(data);
+  record.Item = attachment;
+  Project().AttachTreePool->AddNode(record);
+  auto* attachWindow = new TAttachPrp(QELMain, Qt::Window);
+  attachWindow->Container = &Project();
+  attachWindow->ShowItem(attachment);
+  attachWindow->show();
+  QCoreApplication::processEvents();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  attachWindow->ED_Caption->setText("Typed caption");
+  Script.Shown.clear();
+  Script.Answer(mrOk);
+  QELMain->TB_SaveClick();
+  ASSERT_EQ(Script.Shown.size(), 1u);
+  EXPECT_NE(Script.Shown[0].Text.find("could not be stored: the tree refused the name"), std::string::npos)
+      << Script.Shown[0].Text;
+  EXPECT_FALSE(Project().IsModified()) << "the save went on";
+  Project().ClearTreeNodes();
+  attachWindow->close();
 }
 
 } // namespace
