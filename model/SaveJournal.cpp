@@ -121,6 +121,14 @@ TSaveJournal::TFiles TSaveJournal::FilesOf(std::string_view suffix) const {
   TFiles files;
   files.Target = TFileReplacement::TargetFor(FindFileNoCase(TContainer::DataFileName(FProjectFile, suffix)));
   files.Temp = TFileReplacement::TempFor(files.Target);
+  // A data file new to the save may be named in another case (an export's): its temporary is.
+  if (EntryKind(files.Target) == TEntryKind::None && EntryKind(files.Temp) == TEntryKind::None) {
+    const std::string temp = FindOtherCase(files.Temp);
+    if (!temp.empty() && EntryKind(temp) == TEntryKind::File) {
+      files.Target = temp.substr(0, temp.size() - TFileReplacement::TempFor("").size());
+      files.Temp = temp;
+    }
+  }
   return files;
 }
 

@@ -1,8 +1,14 @@
 #include "SearchExport.h"
 
 #include "model/DataLines.h"
+#include "model/ProjectLock.h"
+#include "model/SaveJournal.h"
+#include "platform/Ansi.h"
+#include "platform/Errors.h"
 #include "platform/FileNames.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace qel {
@@ -225,22 +231,56 @@ void TSearchExport::CopyAttachments() {
   AddFile("_att", FTarget.AttachPool->SaveBytes());
 }
 
-void TSearchExport::Write(const std::string& base, const std::function<void()>& step) const {
-  // Every file is written beside its place first, then all are renamed into place.
-  std::vector<TFileReplacement> written;
-  written.reserve(FFiles.size());
+// As a save writes a project: with the lock alone, after putting right a save journal left
+// there, the six data files through a new journal; the project file and the index files
+// replaced beside them. A data file new here has its temporary under the export's name, in
+// which the journal finds it.
+std::string TSearchExport::Write(const std::string& base, const std::function<void()>& step) const {
+  const std::string projectFile = FileName(base, ".qel");
+  TProjectLock lock(projectFile);
+  if (!lock.LockAlone() && !lock.Problem().empty()) throw EInOutError(EEXIST, lock.Problem());
+  TSaveJournal journal(projectFile);
+  const std::string note = journal.Recover();
+  std::vector<std::pair<TFileReplacement, std::string>> data, others; // with the journal's suffix
+  data.reserve(FFiles.size());
+  others.reserve(FFiles.size());
+  const auto discard = [&] {
+    for (auto* files : {&data, &others})
+      for (const auto& [file, suffix] : *files) file.Discard();
+  };
   try {
     for (const TExportFile& file : FFiles) {
-      written.emplace_back(FindFileNoCase(FileName(base, file.Suffix)));
-      written.back().Write(file.Bytes);
+      const std::string name = FindFileNoCase(FileName(base, file.Suffix));
+      const auto suffix =
+          std::find_if(TContainer::DataSuffixes.begin(), TContainer::DataSuffixes.end(),
+                       [&](std::string_view s) { return AnsiLowerCase(std::string(s)) == AnsiLowerCase(file.Suffix); });
+      auto& files = suffix == TContainer::DataSuffixes.end() ? others : data;
+      files.emplace_back(TFileReplacement(name), suffix == TContainer::DataSuffixes.end() ? "" : std::string(*suffix));
+      files.back().first.Write(file.Bytes);
       if (step) step();
     }
-    for (const TFileReplacement& file : written) file.Commit();
+    std::vector<TJournalEntry> entries;
+    for (const auto& [file, suffix] : data)
+      for (const TExportFile& exportFile : FFiles)
+        if (AnsiLowerCase(suffix) == AnsiLowerCase(exportFile.Suffix))
+          entries.push_back({suffix, exportFile.Bytes.size(), TSaveJournal::Checksum(exportFile.Bytes)});
+    journal.Write(entries);
   } catch (...) {
-    for (const TFileReplacement& file : written) file.Discard();
+    discard();
     throw;
   }
-  if (!written.empty()) SyncFolder(ExtractFilePath(written.back().Target()));
+  // Once the journal is on disk the data files are the new project's, here or at the next
+  // load; the project file and the index files follow them.
+  try {
+    for (const auto& [file, suffix] : data) file.Commit();
+    for (const auto& [file, suffix] : others) file.Commit();
+    if (!SyncFolder(ExtractFilePath(projectFile))) RaiseInOutError(errno);
+    if (!journal.Remove()) RaiseInOutError(errno);
+  } catch (...) {
+    journal.Recover(); // when this fails too, the journal stays for the next load or save
+    throw;
+  }
+  return note;
 }
 
 } // namespace qel

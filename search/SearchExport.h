@@ -48,10 +48,12 @@ public:
 
   // The files in the order in which they are first written.
   const std::vector<TExportFile>& Files() const { return FFiles; }
-  // Writes every file, replacing existing ones (also one named in another case). All or
-  // nothing: raises EInOutError, and then no existing file has been replaced.
-  // Step runs after each file, so a caller can keep its windows painted.
-  void Write(const std::string& base, const std::function<void()>& step = {}) const;
+  // Writes every file as a save writes a project (see the .cpp), replacing existing ones (also
+  // one named in another case). Raises EInOutError naming the file; a write stopped at any
+  // point leaves the old files or, once its journal is on disk, the new ones at the next load.
+  // Step runs after each file, so a caller can keep its windows painted. Returns what it
+  // found of a save there that had not finished (see TSaveJournal::Recover).
+  std::string Write(const std::string& base, const std::function<void()>& step = {}) const;
 
 private:
   void CopySheets();

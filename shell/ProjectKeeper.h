@@ -5,7 +5,7 @@
 //  1. makes every window store its pending edits;
 //  2. refuses a target another running QEL holds open (other than the open project itself)
 //     and lets the model take the target's lock (it waits, then refuses naming the lock);
-//  3. writes through the save journal (the model's save, or WriteExportFiles);
+//  3. writes through the save journal (the model's save, or TSearchExport::Write);
 //  4. reports a failure once, in one place, naming the file and what was being done.
 // The main window asks it; it asks the main window only for its windows (pending edits,
 // the progress window, the caption, the busy hold).
@@ -95,7 +95,8 @@ public:
 
   // True while a save or a backup runs (its error box included).
   bool Saving() const { return FSaving != TKind::None; }
-  // An error box of the model: during a save one of that save's refusals.
+  // An error box of the model: during a write it is told with the write's outcome, in one
+  // message when the write fails.
   void ShowErrorBox(const std::string& text);
 
   int32_t ImportNoteOffset = 0;
@@ -115,7 +116,9 @@ private:
   };
   // The one way to the disk (see the top of this file).
   bool Write(TWrite job);
-  void Report(const TWrite& job, const std::string& detail);
+  // Boxes: what the model said on the way (as "Error Creating Directory"), told first.
+  void Report(const TWrite& job, const std::string& detail, const std::vector<std::string>& boxes = {});
+  void ShowBox(const TWrite& job, const std::string& text);
   static std::string Doing(TKind kind);
   void RefuseIfOpenElsewhere(const TWrite& job) const;
   static void MakeFolder(const std::string& folder);
@@ -139,6 +142,7 @@ private:
   std::unique_ptr<TProjectLock> FOpenHold; // while the open project has a name
   TKind FSaving = TKind::None;
   std::optional<TWrite> FCurrent; // the write under way, for the model's error boxes
+  std::vector<std::string> FBoxes; // the model's error boxes during it
   bool FAutoSaveDue = false;
   bool FBackupDue = false;
   bool FLoading = false;
@@ -150,12 +154,5 @@ private:
   std::set<std::pair<std::string, std::string>> FRefusals; // (name, text) shown for a save
   bool FRecentRefused = false;
 };
-
-// Writes the export's files at base as a save writes a project: with the lock alone, after
-// putting right a save journal left there, the six data files through a new journal; the
-// project file and the index files replaced beside them. Raises EInOutError naming the file.
-// Returns what it found of a save there that had not finished (see TSaveJournal::Recover).
-std::string WriteExportFiles(const TSearchExport& exported, const std::string& base,
-                             const std::function<void()>& step);
 
 } // namespace qel

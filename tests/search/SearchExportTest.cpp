@@ -3,9 +3,12 @@
 #include "SearchFixture.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "model/SaveJournal.h"
+#include "platform/Ansi.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 
 namespace qel {
 namespace {
@@ -297,6 +300,51 @@ TEST_F(SearchExportTest, FailedWriteReplacesNoFile) {
   EXPECT_THROW(exported.Write(Base), EInOutError);
   EXPECT_EQ(File("_Not"), before);
   EXPECT_FALSE(FileExists(Base + "_Not.dat.saving"));
+}
+
+// Fault: an export to a new name stopped before its journal was on disk left empty data files
+// under the new name, which a later open took for a project. Now the export is stopped as by a
+// crash at each of its file operations; after the repair a later open makes, the folder holds
+// all six data files of the export or none, and no temporary of them.
+TEST_F(SearchExportTest, AnExportStoppedAtAnyPointLeavesTheWholeProjectOrNone) {
+  SearchAlphaAndGamma();
+  const TSearchExport exported(Project, true);
+  const auto clear = [this] {
+    std::filesystem::remove_all(ToNativePath(ExtractFilePath(Base)));
+    std::filesystem::create_directories(ToNativePath(ExtractFilePath(Base)));
+  };
+  int operations = 0;
+  FileOperationFault = [&](std::string_view, const std::string&) { return ++operations, false; };
+  exported.Write(Base);
+  FileOperationFault = nullptr;
+  ASSERT_GE(operations, 20);
+  int whole = 0, none = 0;
+  for (int stop = 0; stop < operations; ++stop) {
+    SCOPED_TRACE("export stopped at operation " + std::to_string(stop));
+    clear();
+    FileOperationFault = [stop, done = 0](std::string_view, const std::string&) mutable { return done++ >= stop; };
+    EXPECT_THROW(exported.Write(Base), EInOutError);
+    FileOperationFault = nullptr;
+    TSaveJournal(Base + ".qel").Recover(); // as the next open or save of that name does first
+    int present = 0;
+    for (std::string_view suffix : TContainer::DataSuffixes) {
+      const std::string name = FindFileNoCase(TSearchExport::FileName(Base, suffix));
+      EXPECT_TRUE(FindOtherCase(TFileReplacement::TempFor(name)).empty() && !FileExists(name + ".saving"));
+      if (!FileExists(name)) continue;
+      ++present;
+      for (const TExportFile& file : exported.Files()) {
+        if (AnsiLowerCase(file.Suffix) == AnsiLowerCase(std::string(suffix))) {
+          EXPECT_EQ(ReadFileBytes(name), file.Bytes);
+        }
+      }
+    }
+    EXPECT_TRUE(present == 0 || present == 6) << present;
+    EXPECT_EQ(TSearchExport::ProjectExists(Base), present == 6 || FileExists(Base + ".qel"));
+    whole += present == 6;
+    none += present == 0;
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0);
 }
 
 } // namespace

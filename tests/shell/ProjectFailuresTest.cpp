@@ -230,13 +230,15 @@ TEST_F(ProjectFailuresTest, FailingSaveReportsAndChangesNothing) {
   WriteFileBytes(Root + "blocker", "a file where a folder should be");
   const std::string target = Root + "blocker/sub/Proj.qel";
   Project().GetNote(0)->SetName("Changed");
-  Script.AnswerSave(true, target).Answer(mrOk).Answer(mrOk);
+  Script.AnswerSave(true, target).Answer(mrOk);
   QELMain->MI_FileSaveAsClick();
-  ASSERT_EQ(Script.Shown.size(), 3u);
-  EXPECT_EQ(Script.Shown[1].Text, "Error Creating Directory");
-  EXPECT_EQ(Script.Shown[1].Type, TMsgDlgType::mtError);
-  EXPECT_EQ(Script.Shown[2].Text.substr(0, kSaveError.size()), kSaveError);
-  EXPECT_GT(Script.Shown[2].Text.size(), kSaveError.size());
+  // One message: what the model said on the way, the save's error, and the file.
+  ASSERT_EQ(Script.Shown.size(), 2u);
+  const std::string& text = Script.Shown[1].Text;
+  const std::string head = "Error Creating Directory\n" + kSaveError;
+  EXPECT_EQ(text.substr(0, head.size()), head) << text;
+  EXPECT_GT(text.size(), head.size());
+  EXPECT_NE(text.find(target), std::string::npos) << text;
   EXPECT_TRUE(Project().IsModified());
   EXPECT_EQ(Caption(), "QEL - Proj.qel");
   EXPECT_EQ(LastProject(), name);
@@ -302,21 +304,23 @@ TEST_F(ProjectFailuresTest, AReadOnlyProjectSaysSoOnceAndKeepsItsChanges) {
   }
 }
 
-// The folder of a named project replaced by a file: the autosave's refusals, the model's
-// "Error Creating Directory" among them, are told once however often the timer ticks.
+// The folder of a named project replaced by a file: the autosave's refusal, the model's
+// "Error Creating Directory" in it, is told once, naming the file, however often the timer
+// ticks. Fault: two boxes, the second naming nothing.
 TEST_F(ProjectFailuresTest, AnAutosaveWhoseFolderCannotBeMadeSaysSoOnce) {
   const std::string name = OpenProject({}, "gone/Proj.qel");
   std::filesystem::remove_all(ToNativePath(Root + "gone"));
   WriteFileBytes(Root + "gone", "a file where the project's folder was");
   Script.Shown.clear();
-  Script.Answer(mrOk).Answer(mrOk);
+  Script.Answer(mrOk);
   for (int tick = 0; tick < 3; ++tick) {
     Project().GetNote(0)->SetName("Tick " + std::to_string(tick));
     QELMain->trAutoSaveTimer();
   }
-  ASSERT_EQ(Script.Shown.size(), 2u);
-  EXPECT_EQ(Script.Shown[0].Text, "Error Creating Directory");
-  EXPECT_EQ(Script.Shown[1].Text.substr(0, kSaveError.size()), kSaveError);
+  ASSERT_EQ(Script.Shown.size(), 1u);
+  const std::string head = "Error Creating Directory\n" + kSaveError;
+  EXPECT_EQ(Script.Shown[0].Text.substr(0, head.size()), head) << Script.Shown[0].Text;
+  EXPECT_NE(Script.Shown[0].Text.find(name), std::string::npos) << Script.Shown[0].Text;
   EXPECT_TRUE(Project().IsModified());
   EXPECT_EQ(Project().FileName, name);
 }

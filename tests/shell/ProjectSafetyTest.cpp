@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
 #include "shell/adpMRU.h"
+#include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
 #include "windows/search/Search.h"
@@ -61,6 +62,17 @@ protected:
     for (const auto& entry : std::filesystem::directory_iterator(ToNativePath(folder)))
       files[entry.path().filename().string()] = ReadBytes(folder + entry.path().filename().string());
     return files;
+  }
+  // A note window on the first note, without the focus: no leaving of a field stores it.
+  TNotePrp* OpenNoteWindow() {
+    auto* window = new TNotePrp(QELMain, Qt::Window);
+    window->Container = &Project();
+    window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
+    window->show();
+    QELMain->NewNoteWindow = window;
+    QCoreApplication::processEvents();
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    return window;
   }
   static void RunPosted() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -513,14 +525,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       const std::string typed = "typedbutnotstored";
       const std::string written = "Changed Note";
       if (guard == PendingEdit) {
-        auto* window = new TNotePrp(QELMain, Qt::Window);
-        window->Container = &Project();
-        window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
-        window->show();
-        QELMain->NewNoteWindow = window;
-        QCoreApplication::processEvents();
-        // Typed without the focus: no leaving of the field stores it.
-        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        TNotePrp* window = OpenNoteWindow();
         QTest::keyClicks(window->RichEditURL1, QString::fromStdString(typed));
         ASSERT_EQ(Project().GetNote(0)->Data.Text.find(typed), std::string::npos);
       } else if (!import) {
@@ -594,6 +599,67 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
     }
   }
   TProjectLock::WaitLimit = std::chrono::milliseconds(5000);
+}
+
+// A tree node that cannot take a new text, standing in for any failure while a window stores.
+class TFailingTextNode : public INavTreeNode {
+public:
+  void SetText(const std::string&) override { throw std::runtime_error("the tree refused the name"); }
+  void SetImageIndex(int, int) override {}
+  void DeleteNode() override {}
+};
+
+// Fault: a store of a window's pending edits that failed said nothing, and the save went on as
+// if it had been stored. Now it is told once, naming the window and the error; the save goes
+// on, and the window keeps what was typed.
+TEST_F(ProjectSafetyTest, AStoreThatFailsDuringASaveIsToldOnce) {
+  const std::string name = OpenProject({2, 1, 0, 1}, "s/Proj.qel");
+  TFailingTextNode failing;
+  TTreeNodeRecord record;
+  record.Item = Project().GetNote(0);
+  record.Node = &failing;
+  Project().NoteTreePool->AddNode(record);
+  TNotePrp* window = OpenNoteWindow();
+  window->ED_Caption->setText("Typed name");
+  Project().GetNote(1)->SetName("Stored");
+  Script.Shown.clear();
+  Script.Answer(mrOk);
+  QELMain->TB_SaveClick();
+  std::vector<std::string> messages;
+  for (const auto& shown : Script.Shown)
+    if (shown.Kind == TDialogKind::Message) messages.push_back(shown.Text);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be stored: the tree refused the name"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(FromQString(window->windowTitle())), std::string::npos) << messages[0];
+  EXPECT_EQ(FromQString(window->ED_Caption->text()), "Typed name");
+  TContainer saved;
+  saved.Load(name);
+  EXPECT_EQ(saved.GetNote(1)->Data.Name, "Stored");
+  Project().ClearTreeNodes(); // the failing node is not the tree's own
+  window->close();
+  // An attachment window of its own: its failing store is told, and the save goes on.
+  TAttachment data;
+  data.Note = Project().GetNote(0);
+  data.Caption = "Doc";
+  TAttachItem* attachment = Project().AddAttachment(data);
+  record.Item = attachment;
+  Project().AttachTreePool->AddNode(record);
+  auto* attachWindow = new TAttachPrp(QELMain, Qt::Window);
+  attachWindow->Container = &Project();
+  attachWindow->ShowItem(attachment);
+  attachWindow->show();
+  QCoreApplication::processEvents();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  attachWindow->ED_Caption->setText("Typed caption");
+  Script.Shown.clear();
+  Script.Answer(mrOk);
+  QELMain->TB_SaveClick();
+  ASSERT_EQ(Script.Shown.size(), 1u);
+  EXPECT_NE(Script.Shown[0].Text.find("could not be stored: the tree refused the name"), std::string::npos)
+      << Script.Shown[0].Text;
+  EXPECT_FALSE(Project().IsModified()) << "the save went on";
+  Project().ClearTreeNodes();
+  attachWindow->close();
 }
 
 } // namespace

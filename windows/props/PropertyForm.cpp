@@ -97,14 +97,16 @@ void TPropertyFrm::StoreOwnedWindows(const QWidget* owner) {
   // findChildren lists a window before what lies inside it.
   const QList<TPropertyFrm*> found = owner->findChildren<TPropertyFrm*>();
   QList<QPointer<TPropertyFrm>> windows(found.rbegin(), found.rend());
-  for (const QPointer<TPropertyFrm>& window : windows) {
-    if (!window) continue;
-    try {
-      window->StorePending();
-    } catch (const std::exception& error) {
-      // The window keeps its edits; the user hears of them before it may go.
-      ShowMessage(StoreFailure(FromQString(window->windowTitle()), error.what()));
-    }
+  for (const QPointer<TPropertyFrm>& window : windows)
+    if (window) window->StorePendingOrSay();
+}
+
+void TPropertyFrm::StorePendingOrSay() {
+  try {
+    StorePending();
+  } catch (const std::exception& error) {
+    // The window keeps its edits; the user hears of them before it may go.
+    ShowMessage(StoreFailure(FromQString(windowTitle()), error.what()));
   }
 }
 
@@ -150,7 +152,7 @@ bool TPropertyFrm::MissingFrom(const TPoolItemList* pool, const TPoolItem* item)
 void TPropertyFrm::StoreWhenAsked() {
   if (!MainServices) return;
   connect(MainServices->Notices(), &TMainNotices::PendingEditsRequested, this, [this] {
-    if (isWindow() && isVisible() && !Closing && !Loading && GetItem()) StorePending();
+    if (isWindow() && isVisible() && !Closing && !Loading && GetItem()) StorePendingOrSay();
   });
 }
 

@@ -64,6 +64,8 @@ public:
   // Every property window inside the owner (also those opened from them in turn) stores what
   // its user changed, the innermost first. The owner is about to close or go.
   static void StoreOwnedWindows(const QWidget* owner);
+  // StorePending; a store that fails is told (the window keeps its edits), never passed on.
+  void StorePendingOrSay();
 
   // The marks of fields changed by the user, kept per control; none is set while loading.
   void MarkEdited(const QObject* control);
