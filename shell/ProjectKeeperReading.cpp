@@ -16,7 +16,8 @@ namespace {
 const std::string kLoadError = "An error occurred while loading. File may be of older version...";
 const std::string kLoadErrorNew = "\rA new project (Noname.qel) will be created...";
 
-// Keeps the windows painted (no user input is taken) as an import reads its files.
+// Keeps the windows painted (no user input is taken) as an import reads its files, between
+// them and while it takes a big file's items.
 class TPaintingSteps : public IProgressBar {
 public:
   void SetRange(int, int) override {}
