@@ -9,12 +9,10 @@ class TPoolItem;
 class TPoolItemList;
 class TRelationShip;
 
-// One membership of an item in a dependency list. Items own their nodes; the lists link them.
+// One membership of an item in a dependency list: its slot in the list's array, -1 when it is
+// in none. Items own their nodes; the list keeps the slots current.
 struct TDepNode {
-  TRelationShip* List = nullptr;
-  TDepNode* Prev = nullptr;
-  TDepNode* Next = nullptr;
-  TPoolItem* Item = nullptr;
+  int32_t Slot = -1;
 };
 
 // Makes an item whose lists are known but not yet entered: readers on worker threads make

@@ -6,11 +6,14 @@
 
 namespace qel {
 
+// The items sit in one array in list order; an item that leaves leaves a hole, which later
+// removals close in one pass (each item knows its slot, so a removal finds it at once). A list
+// of one item keeps it in place, without array.
 class TRelationShip {
 public:
   explicit TRelationShip(TPoolItem* owner) : Owner(owner) {}
-  // Plain: unlinks nothing (used when a whole project is discarded).
-  ~TRelationShip() = default;
+  // Releases its array only: unlinks nothing (used when a whole project is discarded).
+  ~TRelationShip();
   TRelationShip(const TRelationShip&) = delete;
   TRelationShip& operator=(const TRelationShip&) = delete;
 
@@ -22,14 +25,14 @@ public:
   // threads (each list by one of them; the filler counts one change at the end). False when
   // nothing was added.
   bool Enter(TPoolItem* item);
-  // Asks the processor to fetch the last node, which an Add changes. Only a hint.
+  // Asks the processor to fetch the end of the array, which an Add changes. Only a hint.
   void PrefetchTail() const {
-    if (FTail) __builtin_prefetch(FTail, 1);
+    if (FSize > 1) __builtin_prefetch(FSlots + FSize, 1);
   }
   // Removes the item; nothing when it is the owner or not in the list.
   void Remove(TPoolItem* item);
-  // The dependent at index, or null past the end. It walks from the nearer end and changes
-  // nothing: loops over a list go through begin and end.
+  // The dependent at index, or null past the end. It changes nothing; without holes before the
+  // index it reads the slot at once, else it counts the items from the first hole.
   TPoolItem* GetItem(int index) const;
   int Count() const { return FCount; }
   // The cascade: deletes every dependent, first to last. The list stays, empty.
@@ -37,27 +40,54 @@ public:
 
   class Iterator {
   public:
-    explicit Iterator(const TDepNode* node) : FNode(node) {}
-    TPoolItem* operator*() const { return FNode->Item; }
+    Iterator(const TRelationShip* list, int32_t slot) : FList(list), FSlot(slot) { Skip(); }
+    TPoolItem* operator*() const { return FList->SlotItem(FSlot); }
     Iterator& operator++() {
-      FNode = FNode->Next;
+      ++FSlot;
+      Skip();
       return *this;
     }
-    bool operator!=(const Iterator& other) const { return FNode != other.FNode; }
+    // Any iterator past the list's last slot is its end, also after the list shrank.
+    bool operator!=(const Iterator& other) const {
+      const bool atEnd = FSlot >= FList->FSize, otherAtEnd = other.FSlot >= other.FList->FSize;
+      return atEnd != otherAtEnd || (!atEnd && FSlot != other.FSlot);
+    }
 
   private:
-    const TDepNode* FNode;
+    void Skip() {
+      while (FSlot < FList->FSize && !FList->SlotItem(FSlot)) ++FSlot;
+    }
+    const TRelationShip* FList;
+    int32_t FSlot;
   };
   // Iteration in list order; the list must not change meanwhile.
-  Iterator begin() const { return Iterator(FHead); }
-  Iterator end() const { return Iterator(nullptr); }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, FSize); }
 
 private:
-  void Unlink(TDepNode* node);
+  // Kept in front of the array.
+  struct THead {
+    int32_t Capacity;
+    int32_t FirstHole; // the lowest empty slot, when there is one
+    int32_t Front;     // the first slot in use
+    int32_t Unused;
+  };
+  static TPoolItem** Allocate(THead* old, int32_t capacity);
+  THead* Head() const { return reinterpret_cast<THead*>(FSlots) - 1; }
+  TPoolItem* SlotItem(int32_t slot) const { return FSize > 1 ? FSlots[slot] : FOne; }
+  void Grow();
+  // Closes the holes; the items keep their order and learn their new slots.
+  void Compact();
+  // Back to the one item kept in place (or none) once the array holds no more.
+  void Shrink();
   void CountChange();
-  TDepNode* FHead = nullptr;
-  TDepNode* FTail = nullptr;
-  int FCount = 0;
+
+  union {
+    TPoolItem* FOne = nullptr; // while FSize <= 1
+    TPoolItem** FSlots;        // while FSize > 1: FSize slots, holes included
+  };
+  int32_t FSize = 0;
+  int32_t FCount = 0;
 };
 
 } // namespace qel

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,32 @@ void DeleteTenthOfTheNotes(benchmark::State& state, bool fromTheEnd) {
 void BM_DeleteTenthOfTheNotes(benchmark::State& state) { DeleteTenthOfTheNotes(state, false); }
 void BM_DeleteTenthOfTheNotesFromTheEnd(benchmark::State& state) { DeleteTenthOfTheNotes(state, true); }
 
+// Every position of one sheet deleted, first to last (0), last to first (1) or shuffled (2):
+// the sheet's list takes removals in any order in about linear time, so the time per position
+// stays near the same at 10k and at 100k positions.
+void BM_DeletePositionsOfOneSheet(benchmark::State& state) {
+  bench::TProjectShape shape;
+  shape.Notes = static_cast<int>(state.range(0));
+  shape.Sheets = 1;
+  shape.AttachmentEvery = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TContainer> c = bench::GenerateProject(shape);
+    TSheetItem* sheet = c->SheetPool->GetAllItem(0);
+    std::vector<TPosItem*> victims;
+    for (TPoolItem* pos : sheet->Positions) victims.push_back(static_cast<TPosItem*>(pos));
+    if (state.range(1) == 1) std::reverse(victims.begin(), victims.end());
+    if (state.range(1) == 2) std::shuffle(victims.begin(), victims.end(), std::mt19937(5));
+    state.ResumeTiming();
+    for (TPosItem* pos : victims) pos->Delete();
+    state.PauseTiming();
+    if (sheet->PositionCount() != 0) state.SkipWithError("positions left");
+    c.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * shape.Notes);
+}
+
 // Ten saves in a row of one project in a fresh process: the resident memory after each stays
 // near the one after the first (a save's memory comes back).
 void BM_SavesInARowResident(benchmark::State& state) {
@@ -371,6 +398,7 @@ BENCHMARK(BM_RawWrite) QEL_SIZES;
 BENCHMARK(BM_Import) QEL_THREADED_SIZES;
 BENCHMARK(BM_DeleteTenthOfTheNotes) QEL_SIZES;
 BENCHMARK(BM_DeleteTenthOfTheNotesFromTheEnd) QEL_SIZES;
+BENCHMARK(BM_DeletePositionsOfOneSheet)->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

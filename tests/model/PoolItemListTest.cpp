@@ -295,6 +295,87 @@ TEST(RelationShip, IndexAccessAfterRemovals) {
   }
 }
 
+// Big lists keep their order and every item its place through growth, holes in front, in the
+// middle and at the end, the closing of holes, shrinking to one item and growing again.
+TEST(RelationShip, OrderSurvivesRemovalsInAnyOrderAndRefilling) {
+  List owners, items;
+  TRelationShip deps(Make(owners, 0));
+  std::vector<Item*> model;
+  int next = 1;
+  auto add = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Item* item = Make(items, next++);
+      item->Enter(&deps);
+      model.push_back(item);
+    }
+  };
+  auto same = [&] {
+    std::vector<Item*> walked;
+    for (TPoolItem* item : deps) walked.push_back(static_cast<Item*>(item));
+    if (walked != model || deps.Count() != static_cast<int>(model.size())) return false;
+    for (size_t i = 0; i < model.size(); i += 1 + model.size() / 7)
+      if (deps.GetItem(static_cast<int>(i)) != model[i]) return false;
+    return model.empty() || deps.GetItem(static_cast<int>(model.size()) - 1) == model.back();
+  };
+  auto remove = [&](size_t at) {
+    deps.Remove(model[at]);
+    model.erase(model.begin() + static_cast<long>(at));
+  };
+  std::mt19937 rnd(7);
+  for (int round = 0; round < 3; ++round) {
+    add(600);
+    ASSERT_TRUE(same());
+    for (int i = 0; i < 100; ++i) remove(0); // from the front
+    ASSERT_TRUE(same());
+    for (int i = 0; i < 100; ++i) remove(model.size() - 1); // from the end
+    ASSERT_TRUE(same());
+    add(50); // after holes
+    ASSERT_TRUE(same());
+    while (model.size() > 1) {
+      remove(rnd() % model.size());
+      if (model.size() % 37 == 0) {
+        ASSERT_TRUE(same()) << model.size() << " left in round " << round;
+      }
+    }
+    ASSERT_TRUE(same());
+    ASSERT_EQ(deps.GetItem(0), model[0]);
+    add(1);
+    ASSERT_TRUE(same());
+    remove(1);
+    remove(0);
+    ASSERT_TRUE(same());
+    ASSERT_EQ(deps.GetItem(0), nullptr);
+    ASSERT_EQ(deps.begin() != deps.end(), false);
+  }
+  // Adding an item twice keeps one entry; removing one that left already changes nothing.
+  add(3);
+  deps.Add(model[1]);
+  Item* gone = model[1];
+  remove(1);
+  deps.Remove(gone);
+  ASSERT_TRUE(same());
+}
+
+// The cascade deletes a big list first to last, whatever holes it had.
+TEST(RelationShip, DestroyABigListWithHoles) {
+  List owners, items;
+  std::vector<int> log, expected;
+  TRelationShip deps(Make(owners, 0));
+  std::vector<Item*> made;
+  for (int id = 1; id <= 300; ++id) {
+    made.push_back(Make(items, id, &log));
+    made.back()->Enter(&deps);
+  }
+  for (size_t i = 0; i < made.size(); i += 3) made[i]->Delete();
+  log.clear();
+  for (size_t i = 0; i < made.size(); ++i)
+    if (i % 3) expected.push_back(made[i]->Id);
+  deps.Destroy();
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(deps.Count(), 0);
+  EXPECT_EQ(items.Count(), 0);
+}
+
 TEST(ItemRef, KnowsWhenItsItemIsGone) {
   List list;
   Item* a = Make(list, 1);
