@@ -143,10 +143,16 @@ void AppendAnsiAsUtf8(std::string_view text, std::string& out) {
       continue;
     }
     // The next eight bytes (or the rest) one by one.
-    for (const size_t stop = std::min(n, i + 8); i < stop; ++i) {
-      const std::array<char, 4>& form = utf8.Forms[static_cast<unsigned char>(data[i])];
+    const auto put = [&](unsigned char c) {
+      const std::array<char, 4>& form = utf8.Forms[c];
       std::memcpy(to, form.data(), 4);
       to += form[3];
+    };
+    if (i + 8 <= n) {
+      for (int k = 0; k < 8; ++k) put(static_cast<unsigned char>(data[i + k]));
+      i += 8;
+    } else {
+      for (; i < n; ++i) put(static_cast<unsigned char>(data[i]));
     }
   }
   out.resize(static_cast<size_t>(to - out.data()));
