@@ -141,7 +141,7 @@ bool IsDropped(char16_t c) { return IsControl(c) || c == u'\xFFFC' || c == u'\xF
 bool IsSpecial(unsigned char c) { return c < 0x20 || c == '{' || c == '}' || c == '\\'; }
 
 #ifdef __SSE2__
-// A bit for each of the sixteen bytes at p that is a brace, a backslash or a control character.
+// A bit for each of the sixteen bytes of v that is a brace, a backslash or a control character.
 unsigned SpecialMask(__m128i v) {
   const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), slash = _mm_set1_epi8('\\');
   const __m128i control = _mm_set1_epi8(0x1F);
@@ -167,12 +167,13 @@ size_t FindSpecial(std::string_view text, size_t from) {
   return i;
 }
 
-// The same, copying the bytes before it to `to`, which has room for sixteen bytes more than that.
-size_t CopyText(std::string_view text, size_t from, char*& to) {
+// The same up to until at most, copying the bytes before it to `to`, which has room for
+// sixteen bytes more than that.
+size_t CopyText(std::string_view text, size_t from, size_t until, char*& to) {
   const char* p = text.data();
-  size_t i = from, size = text.size();
+  size_t i = from;
 #ifdef __SSE2__
-  for (; i + 16 <= size; i += 16, to += 16) {
+  for (; i + 16 <= until; i += 16, to += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
     if (unsigned mask = SpecialMask(v)) {
@@ -182,7 +183,7 @@ size_t CopyText(std::string_view text, size_t from, char*& to) {
     }
   }
 #endif
-  for (; i < size && !IsSpecial(static_cast<unsigned char>(p[i])); ++i) *to++ = p[i];
+  for (; i < until && !IsSpecial(static_cast<unsigned char>(p[i])); ++i) *to++ = p[i];
   return i;
 }
 
@@ -545,17 +546,34 @@ bool TRtfScanner::TextRun() {
     Pos = end;
     return true;
   }
-  if (RunAnsi.size() < In.size() - Pos + 16) RunAnsi.resize(In.size() - Pos + 16);
-  char* const out = RunAnsi.data();
-  std::memcpy(out, In.data() + Pos, end - Pos);
-  char* to = out + (end - Pos);
+  size_t used = 0; // of RunAnsi
+  const auto room = [&](size_t n) {
+    if (RunAnsi.size() < used + n) RunAnsi.resize(std::max(used + n, 2 * RunAnsi.size()));
+    return RunAnsi.data() + used;
+  };
+  std::memcpy(room(end - Pos), In.data() + Pos, end - Pos);
+  used = end - Pos;
   Pos = end;
   for (int byte; (byte = EscapedByte(In, Pos)) >= 0;) {
-    if (!IsControl(static_cast<char16_t>(byte))) *to++ = static_cast<char>(byte);
-    Pos = CopyText(In, Pos + 4, to);
+    Pos += 4;
+    if (!IsControl(static_cast<char16_t>(byte))) {
+      *room(1) = static_cast<char>(byte);
+      ++used;
+    }
+    // The text after it, in steps of a bounded size.
+    constexpr size_t kStep = 256;
+    for (bool more = true; more;) {
+      const size_t until = std::min(In.size(), Pos + kStep);
+      char* to = room(kStep + 16);
+      const char* const start = to;
+      const size_t stop = CopyText(In, Pos, until, to);
+      used += static_cast<size_t>(to - start);
+      more = stop == until && until < In.size();
+      Pos = stop;
+    }
   }
   Fresh = Ignorable = false;
-  if (to > out) Sink.AnsiText(std::string_view(out, static_cast<size_t>(to - out)));
+  if (used > 0) Sink.AnsiText(std::string_view(RunAnsi.data(), used));
   return true;
 }
 
