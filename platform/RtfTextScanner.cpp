@@ -168,7 +168,7 @@ size_t FindSpecial(std::string_view text, size_t from) {
 }
 
 // The same up to until at most, copying the bytes before it to `to`, which has room for
-// sixteen bytes more than that.
+// until - from bytes.
 size_t CopyText(std::string_view text, size_t from, size_t until, char*& to) {
   const char* p = text.data();
   size_t i = from;
@@ -564,7 +564,7 @@ bool TRtfScanner::TextRun() {
     constexpr size_t kStep = 256;
     for (bool more = true; more;) {
       const size_t until = std::min(In.size(), Pos + kStep);
-      char* to = room(kStep + 16);
+      char* to = room(kStep);
       const char* const start = to;
       const size_t stop = CopyText(In, Pos, until, to);
       used += static_cast<size_t>(to - start);
