@@ -126,14 +126,20 @@ struct TUtf8Of {
 } // namespace
 
 void AppendAnsiAsUtf8(std::string_view text, std::string& out) {
-  // Written in place, each byte's form as four bytes of which its length count; eight bytes
-  // of ASCII at a time.
+  // The ASCII before the first other byte is appended as it is; the rest written in place,
+  // each byte's form as four bytes of which its length count, eight bytes of ASCII at a time.
   static const TUtf8Of utf8;
   const char* data = text.data();
-  const size_t n = text.size(), at = out.size();
-  out.resize(at + 3 * n + 1);
-  char* to = out.data() + at;
+  const size_t n = text.size();
   size_t i = 0;
+  for (uint64_t word; i + 8 <= n && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ull) == 0);)
+    i += 8;
+  while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  out.append(data, i);
+  if (i == n) return;
+  const size_t at = out.size();
+  out.resize(at + 3 * (n - i) + 1);
+  char* to = out.data() + at;
   while (i < n) {
     uint64_t word;
     if (i + 8 <= n && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ull) == 0)) {

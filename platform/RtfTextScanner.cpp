@@ -546,34 +546,45 @@ bool TRtfScanner::TextRun() {
     Pos = end;
     return true;
   }
-  size_t used = 0; // of RunAnsi
-  const auto room = [&](size_t n) {
-    if (RunAnsi.size() < used + n) RunAnsi.resize(std::max(used + n, 2 * RunAnsi.size()));
-    return RunAnsi.data() + used;
+  // Written in place; what is written is never more than what is read. A text that may be
+  // long gets room in steps, before each escaped byte for it and a step of text.
+  constexpr size_t kWhole = 64 * 1024, kStep = 256;
+  const bool whole = In.size() - Pos <= kWhole;
+  if (whole && RunAnsi.size() < In.size() - Pos) RunAnsi.resize(In.size() - Pos);
+  char* base = RunAnsi.data();
+  char* to = base;
+  char* limit = base + RunAnsi.size();
+  const auto grow = [&](size_t n) {
+    const auto used = static_cast<size_t>(to - base);
+    RunAnsi.resize(std::max(used + n + kWhole, 2 * RunAnsi.size()));
+    base = RunAnsi.data();
+    to = base + used;
+    limit = base + RunAnsi.size();
   };
-  std::memcpy(room(end - Pos), In.data() + Pos, end - Pos);
-  used = end - Pos;
+  if (static_cast<size_t>(limit - to) < end - Pos) grow(end - Pos);
+  std::memcpy(to, In.data() + Pos, end - Pos);
+  to += end - Pos;
   Pos = end;
   for (int byte; (byte = EscapedByte(In, Pos)) >= 0;) {
     Pos += 4;
-    if (!IsControl(static_cast<char16_t>(byte))) {
-      *room(1) = static_cast<char>(byte);
-      ++used;
+    if (whole) {
+      if (!IsControl(static_cast<char16_t>(byte))) *to++ = static_cast<char>(byte);
+      Pos = CopyText(In, Pos, In.size(), to);
+      continue;
     }
-    // The text after it, in steps of a bounded size.
-    constexpr size_t kStep = 256;
-    for (bool more = true; more;) {
+    if (static_cast<size_t>(limit - to) < kStep + 1) grow(kStep + 1);
+    if (!IsControl(static_cast<char16_t>(byte))) *to++ = static_cast<char>(byte);
+    for (;;) {
       const size_t until = std::min(In.size(), Pos + kStep);
-      char* to = room(kStep);
-      const char* const start = to;
       const size_t stop = CopyText(In, Pos, until, to);
-      used += static_cast<size_t>(to - start);
-      more = stop == until && until < In.size();
+      const bool more = stop == until && until < In.size();
       Pos = stop;
+      if (!more) break;
+      if (static_cast<size_t>(limit - to) < kStep) grow(kStep);
     }
   }
   Fresh = Ignorable = false;
-  if (used > 0) Sink.AnsiText(std::string_view(RunAnsi.data(), used));
+  if (to > base) Sink.AnsiText(std::string_view(base, static_cast<size_t>(to - base)));
   return true;
 }
 

@@ -192,9 +192,10 @@ TEST(RtfTextScanner, EscapedBytesAmidTextAreEachReadAsTheyStand) {
       const char16_t c = TRtfCodePage::Get(page)->Decode(static_cast<unsigned char>(b));
       if (c != 0 && (c >= 0x20 || c == u'\t')) expected += TRecorder::Utf8Of(std::u16string_view(&c, 1));
     }
-    // Long runs after an escape, one of them up to a group of its own.
-    rtf += "\\'41" + std::string(1000, 'x') + "\\'42" + std::string(256, 'y') + "{z}}";
-    expected += "A" + std::string(1000, 'x') + "B" + std::string(256, 'y') + "z";
+    // Long runs after an escape, one of them up to a group of its own; a text longer than a
+    // note's usual.
+    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(300, 'w') + "}";
+    expected += "A" + std::string(70000, 'x') + "B" + std::string(256, 'y') + "zC" + std::string(300, 'w');
     EXPECT_EQ(Scan(rtf), expected) << page;
     std::string plain;
     RtfToPlainUtf8(rtf, plain);
