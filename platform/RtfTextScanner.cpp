@@ -549,11 +549,12 @@ bool TRtfScanner::TextRun() {
   // Written in place; what is written is never more than what is read. A text that may be
   // long gets room in steps, before each escaped byte for it and a step of text.
   constexpr size_t kWhole = 64 * 1024, kStep = 256;
-  const bool whole = In.size() - Pos <= kWhole;
-  if (whole && RunAnsi.size() < In.size() - Pos) RunAnsi.resize(In.size() - Pos);
-  char* base = RunAnsi.data();
+  const size_t rest = In.size() - Pos;
+  const bool whole = rest <= kWhole;
+  if (whole && rest > sizeof(RunSmall) && RunAnsi.size() < rest) RunAnsi.resize(rest);
+  char* base = whole && rest <= sizeof(RunSmall) ? RunSmall : RunAnsi.data();
   char* to = base;
-  char* limit = base + RunAnsi.size();
+  char* limit = base + (base == RunSmall ? sizeof(RunSmall) : RunAnsi.size());
   const auto grow = [&](size_t n) {
     const auto used = static_cast<size_t>(to - base);
     RunAnsi.resize(std::max(used + n + kWhole, 2 * RunAnsi.size()));

@@ -167,6 +167,7 @@ private:
   int Lead = -1; // the first byte of a double-byte character
   char16_t HighSurrogate = 0;
   std::string RunAnsi; // the text of a TextRun, kept for its buffer
+  char RunSmall[512];  // the same for a short rest of the input
   std::u16string RunChars;
 
   std::map<int, TRtfFont> FFonts;

@@ -194,8 +194,8 @@ TEST(RtfTextScanner, EscapedBytesAmidTextAreEachReadAsTheyStand) {
     }
     // Long runs after an escape, one of them up to a group of its own; a text longer than a
     // note's usual.
-    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(300, 'w') + "}";
-    expected += "A" + std::string(70000, 'x') + "B" + std::string(256, 'y') + "zC" + std::string(300, 'w');
+    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(1000, 'w') + "{v}\\'44u}";
+    expected += "A" + std::string(70000, 'x') + "B" + std::string(256, 'y') + "zC" + std::string(1000, 'w') + "vDu";
     EXPECT_EQ(Scan(rtf), expected) << page;
     std::string plain;
     RtfToPlainUtf8(rtf, plain);
