@@ -1,5 +1,6 @@
 #include "Ansi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -111,26 +112,56 @@ void AppendUtf8(char32_t cp, std::string& out) {
   out.append(bytes, EncodeUtf8(cp, bytes));
 }
 
+namespace {
+
+// The UTF-8 form of each byte: up to three bytes, then its length.
+struct TUtf8Of {
+  std::array<std::array<char, 4>, 256> Forms{};
+  TUtf8Of() {
+    for (int c = 0; c < 256; ++c)
+      Forms[c][3] = static_cast<char>(EncodeUtf8(AnsiCharToUtf16(static_cast<unsigned char>(c)), Forms[c].data()));
+  }
+};
+
+} // namespace
+
 void AppendAnsiAsUtf8(std::string_view text, std::string& out) {
-  // Runs of ASCII are copied whole; eight bytes are tested at a time.
+  // The ASCII before the first other byte is appended as it is; the rest written in place,
+  // each byte's form as four bytes of which its length count, eight bytes of ASCII at a time.
+  static const TUtf8Of utf8;
   const char* data = text.data();
   const size_t n = text.size();
-  size_t start = 0, i = 0;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= n && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ull) == 0);)
+    i += 8;
+  while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  out.append(data, i);
+  if (i == n) return;
+  const size_t at = out.size();
+  out.resize(at + 3 * (n - i) + 1);
+  char* to = out.data() + at;
   while (i < n) {
     uint64_t word;
     if (i + 8 <= n && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      std::memcpy(to, &word, 8);
+      to += 8;
       i += 8;
       continue;
     }
-    const unsigned char c = static_cast<unsigned char>(data[i]);
-    if (c >= 0x80) {
-      out.append(data + start, i - start);
-      AppendUtf8(AnsiCharToUtf16(c), out);
-      start = i + 1;
+    // The next eight bytes (or the rest) one by one.
+    const auto put = [&](unsigned char c) {
+      const std::array<char, 4>& form = utf8.Forms[c];
+      std::memcpy(to, form.data(), 4);
+      to += form[3];
+    };
+    if (i + 8 <= n) {
+      for (int k = 0; k < 8; ++k) put(static_cast<unsigned char>(data[i + k]));
+      i += 8;
+    } else {
+      for (; i < n; ++i) put(static_cast<unsigned char>(data[i]));
     }
-    ++i;
   }
-  out.append(data + start, n - start);
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -137,27 +138,71 @@ bool IsControl(char16_t c) { return c < 0x20 && c != u'\t'; }
 // text document uses for its frames.
 bool IsDropped(char16_t c) { return IsControl(c) || c == u'\xFFFC' || c == u'\xFDD0' || c == u'\xFDD1'; }
 
+bool IsSpecial(unsigned char c) { return c < 0x20 || c == '{' || c == '}' || c == '\\'; }
+
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes of v that is a brace, a backslash or a control character.
+unsigned SpecialMask(__m128i v) {
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), slash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close));
+  __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, control), v);
+  __m128i hit = _mm_or_si128(_mm_or_si128(braces, low), _mm_cmpeq_epi8(v, slash));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // Index of the first brace, backslash or control character at or after from; size when there
 // is none. Text runs are long enough to test sixteen bytes at a time where the processor can.
 size_t FindSpecial(std::string_view text, size_t from) {
   const char* p = text.data();
   size_t i = from, size = text.size();
 #ifdef __SSE2__
-  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), slash = _mm_set1_epi8('\\');
-  const __m128i control = _mm_set1_epi8(0x1F);
-  for (; i + 16 <= size; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, control), v);
-    __m128i hit = _mm_or_si128(_mm_or_si128(braces, low), _mm_cmpeq_epi8(v, slash));
-    if (int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
+  for (; i + 16 <= size; i += 16)
+    if (unsigned mask = SpecialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))))
+      return i + static_cast<size_t>(__builtin_ctz(mask));
 #endif
-  for (; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    if (c < 0x20 || c == '{' || c == '}' || c == '\\') break;
+  for (; i < size && !IsSpecial(static_cast<unsigned char>(p[i])); ++i) {
   }
   return i;
+}
+
+// The same up to until at most, copying the bytes before it to `to`, which has room for
+// until - from bytes.
+size_t CopyText(std::string_view text, size_t from, size_t until, char*& to) {
+  const char* p = text.data();
+  size_t i = from;
+#ifdef __SSE2__
+  for (; i + 16 <= until; i += 16, to += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    if (unsigned mask = SpecialMask(v)) {
+      const auto n = static_cast<size_t>(__builtin_ctz(mask));
+      to += n;
+      return i + n;
+    }
+  }
+#endif
+  for (; i < until && !IsSpecial(static_cast<unsigned char>(p[i])); ++i) *to++ = p[i];
+  return i;
+}
+
+constexpr std::array<int8_t, 256> kHexValues = [] {
+  std::array<int8_t, 256> values{};
+  for (int c = 0; c < 256; ++c)
+    values[c] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                           : -1);
+  return values;
+}();
+
+// The byte of a whole "\\'hh" at pos; -1 when there is none.
+inline int EscapedByte(std::string_view text, size_t pos) {
+  if (pos + 3 >= text.size() || text[pos] != '\\' || text[pos + 1] != '\'') return -1;
+  const int hi = kHexValues[static_cast<unsigned char>(text[pos + 2])];
+  const int lo = kHexValues[static_cast<unsigned char>(text[pos + 3])];
+  return (hi | lo) < 0 ? -1 : hi * 16 + lo;
 }
 
 } // namespace
@@ -172,8 +217,13 @@ void TRtfScanner::Run() {
     switch (In[Pos]) {
     case '{': ++Pos; OpenGroup(); break;
     case '}': ++Pos; CloseGroup(); break;
-    case '\\': ++Pos; Backslash(); break;
-    default: ReadText();
+    case '\\':
+      if (Pos + 1 < In.size() && In[Pos + 1] == '\'' && TextRun()) break;
+      ++Pos;
+      Backslash();
+      break;
+    default:
+      if (!TextRun()) ReadText();
     }
   }
   EndSurrogate();
@@ -462,6 +512,83 @@ void TRtfScanner::ReadText() {
   }
 }
 
+bool TRtfScanner::TextRun() {
+  // Each piece is what ReadText or HexByte would pass on by itself: in a group of text, with no
+  // "\\u" fallback to drop and no half surrogate pair, they have nothing else to do.
+  if (State.Dest != TRtfDest::Text || FallbackLeft > 0 || HighSurrogate != 0) return false;
+  const size_t begin = Pos;
+  if (State.Page->Number() != 1252) {
+    RunChars.clear();
+    while (Pos < In.size()) {
+      if (const int byte = EscapedByte(In, Pos); byte >= 0) {
+        const char c = static_cast<char>(byte);
+        Decode(std::string_view(&c, 1), RunChars);
+        Pos += 4;
+        continue;
+      }
+      const size_t end = FindSpecial(In, Pos);
+      if (end == Pos) break; // a brace, another control or a control character
+      Decode(In.substr(Pos, end - Pos), RunChars);
+      Pos = end;
+    }
+    if (Pos == begin) return false;
+    Fresh = Ignorable = false;
+    if (!RunChars.empty()) Chars(RunChars);
+    return true;
+  }
+  // Windows-1252, passed on as it is: a run without escapes as it stands in the input, else
+  // copied, escaped bytes in their place (but controls other than the tab).
+  size_t end = FindSpecial(In, Pos);
+  if (EscapedByte(In, end) < 0) {
+    if (end == Pos) return false;
+    Fresh = Ignorable = false;
+    Sink.AnsiText(In.substr(Pos, end - Pos));
+    Pos = end;
+    return true;
+  }
+  // Written in place; what is written is never more than what is read. A text that may be
+  // long gets room in steps, before each escaped byte for it and a step of text.
+  constexpr size_t kWhole = 64 * 1024, kStep = 256;
+  const size_t rest = In.size() - Pos;
+  const bool whole = rest <= kWhole;
+  if (whole && rest > sizeof(RunSmall) && RunAnsi.size() < rest) RunAnsi.resize(rest);
+  char* base = whole && rest <= sizeof(RunSmall) ? RunSmall : RunAnsi.data();
+  char* to = base;
+  char* limit = base + (base == RunSmall ? sizeof(RunSmall) : RunAnsi.size());
+  const auto grow = [&](size_t n) {
+    const auto used = static_cast<size_t>(to - base);
+    RunAnsi.resize(std::max(used + n + kWhole, 2 * RunAnsi.size()));
+    base = RunAnsi.data();
+    to = base + used;
+    limit = base + RunAnsi.size();
+  };
+  if (static_cast<size_t>(limit - to) < end - Pos) grow(end - Pos);
+  std::memcpy(to, In.data() + Pos, end - Pos);
+  to += end - Pos;
+  Pos = end;
+  for (int byte; (byte = EscapedByte(In, Pos)) >= 0;) {
+    Pos += 4;
+    if (whole) {
+      if (!IsControl(static_cast<char16_t>(byte))) *to++ = static_cast<char>(byte);
+      Pos = CopyText(In, Pos, In.size(), to);
+      continue;
+    }
+    if (static_cast<size_t>(limit - to) < kStep + 1) grow(kStep + 1);
+    if (!IsControl(static_cast<char16_t>(byte))) *to++ = static_cast<char>(byte);
+    for (;;) {
+      const size_t until = std::min(In.size(), Pos + kStep);
+      const size_t stop = CopyText(In, Pos, until, to);
+      const bool more = stop == until && until < In.size();
+      Pos = stop;
+      if (!more) break;
+      if (static_cast<size_t>(limit - to) < kStep) grow(kStep);
+    }
+  }
+  Fresh = Ignorable = false;
+  if (to > base) Sink.AnsiText(std::string_view(base, static_cast<size_t>(to - base)));
+  return true;
+}
+
 void TRtfScanner::HexByte() {
   const int hi = Pos < In.size() ? RtfHexValue(In[Pos]) : -1;
   if (hi < 0) return;
@@ -516,7 +643,12 @@ void TRtfScanner::Bytes(std::string_view bytes) {
     return;
   }
   std::u16string chars;
-  chars.reserve(bytes.size());
+  Decode(bytes, chars);
+  if (!chars.empty()) Chars(chars);
+}
+
+void TRtfScanner::Decode(std::string_view bytes, std::u16string& chars) {
+  const TRtfCodePage* page = State.Page;
   for (const char b : bytes) {
     const auto byte = static_cast<unsigned char>(b);
     char16_t c = 0;
@@ -530,7 +662,6 @@ void TRtfScanner::Bytes(std::string_view bytes) {
     }
     if (c != 0 && !IsDropped(c) && c != u'\x2028' && c != u'\x2029') chars += c;
   }
-  if (!chars.empty()) Chars(chars);
 }
 
 void TRtfScanner::Chars(std::u16string_view chars) {
@@ -597,12 +728,7 @@ TRtfWord ReadRtfWord(std::string_view in, size_t& pos) {
   return word;
 }
 
-int RtfHexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int RtfHexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 void AppendPlainAnsi(std::u16string_view text, std::string& out) {
   for (size_t i = 0; i < text.size(); ++i) {

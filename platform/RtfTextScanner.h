@@ -135,11 +135,16 @@ private:
   void SetCodePage(int number);
   void ControlSymbol(char c);
   void ReadText();
+  // Text and "\\'hh" escapes in a row, passed on in one call where nothing else happens
+  // between them; false when it read nothing (the caller reads the next unit).
+  bool TextRun();
   void HexByte();
   void Unicode(int32_t param);
   // One unit of text or markup: false while the fallback of "\u" drops it.
   bool Unit();
   void Bytes(std::string_view bytes);
+  // Appends the characters of bytes in the current code page (a lead byte waits in Lead).
+  void Decode(std::string_view bytes, std::u16string& chars);
   void Chars(std::u16string_view chars);
   void EndSurrogate();
   void Break(TRtfBreak kind);
@@ -161,6 +166,9 @@ private:
   int FallbackLeft = 0;
   int Lead = -1; // the first byte of a double-byte character
   char16_t HighSurrogate = 0;
+  std::string RunAnsi; // the text of a TextRun, kept for its buffer
+  char RunSmall[512];  // the same for a short rest of the input
+  std::u16string RunChars;
 
   std::map<int, TRtfFont> FFonts;
   std::vector<TRtfColor> FColors;

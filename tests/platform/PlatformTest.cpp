@@ -28,6 +28,11 @@ TEST(Ansi, Utf16RoundTripKeepsEveryByte) {
   EXPECT_EQ(Utf16ToAnsi(u), all);
   EXPECT_EQ(Utf16ToAnsi(u"\u0416x"), "?x");
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+  // Appended after text, by its table, as each character by itself.
+  std::string utf8 = "x", each = "x";
+  AppendAnsiAsUtf8(all + all.substr(0, 13), utf8);
+  for (const char c : all + all.substr(0, 13)) AppendUtf8(AnsiCharToUtf16(static_cast<unsigned char>(c)), each);
+  EXPECT_EQ(utf8, each);
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC"), "\x80");
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82"), "?"); // truncated sequence
 }

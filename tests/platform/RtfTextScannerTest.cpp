@@ -177,3 +177,31 @@ TEST(RtfTextScanner, LineAndParagraphSeparatorsAreBreaks) {
   EXPECT_EQ(Scan("{\\rtf1 a\\u8232?b\\u8233?c\\u65532?d}"), "a/b|cd");
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\cell b\\row c\\line d\\_e}"), "a\tb\r\nc\r\nd-e");
 }
+
+TEST(RtfTextScanner, EscapedBytesAmidTextAreEachReadAsTheyStand) {
+  // Every byte escaped, between runs of text of each length up to past sixteen, in the
+  // program's code page and in another.
+  for (const int page : {1252, 1251}) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg" + std::to_string(page) + " ";
+    std::string expected;
+    const char* const hex = "0123456789abcdefABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      const std::string run = std::string(static_cast<size_t>(b % 23), static_cast<char>('a' + b % 26));
+      rtf += run + "\\'" + hex[b >> 4] + hex[b % 2 ? (b & 15) : (b & 15) < 10 ? (b & 15) : (b & 15) + 6];
+      expected += run;
+      const char16_t c = TRtfCodePage::Get(page)->Decode(static_cast<unsigned char>(b));
+      if (c != 0 && (c >= 0x20 || c == u'\t')) expected += TRecorder::Utf8Of(std::u16string_view(&c, 1));
+    }
+    // Long runs after an escape, one of them up to a group of its own; a text longer than a
+    // note's usual.
+    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(1000, 'w') + "{v}\\'44u}";
+    expected += "A" + std::string(70000, 'x') + "B" + std::string(256, 'y') + "zC" + std::string(1000, 'w') + "vDu";
+    EXPECT_EQ(Scan(rtf), expected) << page;
+    std::string plain;
+    RtfToPlainUtf8(rtf, plain);
+    EXPECT_EQ(plain, expected) << page;
+  }
+  // The byte of a "\u" fallback is dropped, a cut escape is no character, and text goes on.
+  EXPECT_EQ(Scan("{\\rtf1 a\\u8364\\'80bc\\'e9\\'4}d\\'e}"), "a\xE2\x82\xAC" "bc\xC3\xA9");
+  EXPECT_EQ(Scan("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 \\u1046\\'c6\\'c4a\\'e}"), "\xD0\x96\xD0\x94" "a");
+}
