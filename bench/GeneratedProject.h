@@ -4,6 +4,8 @@
 #include "model/Container.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +72,23 @@ inline std::unique_ptr<TContainer> GenerateProject(const TProjectShape& shape) {
     }
   }
   return project;
+}
+
+// The project file of a project of that many notes (attachments on every other note, linked
+// neighbours, rich texts), written once per process under the temporary folder's folder named.
+inline std::string ProjectFileOf(int notes, const std::string& folder) {
+  static std::map<std::pair<std::string, int>, std::string> made;
+  if (auto found = made.find({folder, notes}); found != made.end()) return found->second;
+  const auto dir = std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(notes));
+  std::filesystem::create_directories(dir);
+  const std::string file = dir.string() + "/project.qel";
+  TProjectShape shape;
+  shape.Notes = notes;
+  shape.AttachmentEvery = 2;
+  shape.LinkNeighbours = true;
+  shape.Text = RtfBody;
+  GenerateProject(shape)->SaveDataFiles(file);
+  return made[{folder, notes}] = file;
 }
 
 } // namespace qel::bench

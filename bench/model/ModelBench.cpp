@@ -33,21 +33,7 @@ using namespace qel;
 
 namespace {
 
-std::string ProjectFile(int notes) {
-  static std::map<int, std::string> made;
-  auto found = made.find(notes);
-  if (found != made.end()) return found->second;
-  auto dir = std::filesystem::temp_directory_path() / ("qel-bench-" + std::to_string(notes));
-  std::filesystem::create_directories(dir);
-  std::string file = dir.string() + "/project.qel";
-  bench::TProjectShape shape;
-  shape.Notes = notes;
-  shape.AttachmentEvery = 2;
-  shape.LinkNeighbours = true;
-  shape.Text = bench::RtfBody;
-  bench::GenerateProject(shape)->SaveDataFiles(file);
-  return made[notes] = file;
-}
+std::string ProjectFile(int notes) { return bench::ProjectFileOf(notes, "qel-bench"); }
 
 const char* const kSuffixes[] = {"_Sht", "_Not", "_Rel", "_Pos", "_Att", "_Lnk"};
 

@@ -17,20 +17,7 @@ using namespace qel;
 
 namespace {
 
-std::string ProjectFile(int notes) {
-  static std::map<int, std::string> made;
-  if (auto found = made.find(notes); found != made.end()) return found->second;
-  const auto dir = std::filesystem::temp_directory_path() / ("qel-bench-import-" + std::to_string(notes));
-  std::filesystem::create_directories(dir);
-  const std::string file = dir.string() + "/project.qel";
-  bench::TProjectShape shape;
-  shape.Notes = notes;
-  shape.AttachmentEvery = 2;
-  shape.LinkNeighbours = true;
-  shape.Text = bench::RtfBody;
-  bench::GenerateProject(shape)->SaveDataFiles(file);
-  return made[notes] = file;
-}
+std::string ProjectFile(int notes) { return bench::ProjectFileOf(notes, "qel-bench-import"); }
 
 // Lets events through as the keeper's import does; each call ends a turn of the model.
 class TPassingEvents : public IProgressBar {

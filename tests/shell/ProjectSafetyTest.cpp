@@ -63,17 +63,6 @@ protected:
       files[entry.path().filename().string()] = ReadBytes(folder + entry.path().filename().string());
     return files;
   }
-  // A note window on the first note, without the focus: no leaving of a field stores it.
-  TNotePrp* OpenNoteWindow() {
-    auto* window = new TNotePrp(QELMain, Qt::Window);
-    window->Container = &Project();
-    window->ShowNote(Project().GetNote(0), Project().RelationPool.get(), Project().LinkPool.get());
-    window->show();
-    QELMain->NewNoteWindow = window;
-    QCoreApplication::processEvents();
-    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-    return window;
-  }
   static void RunPosted() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }

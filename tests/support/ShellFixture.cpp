@@ -6,6 +6,7 @@
 #include "shell/Main.h"
 #include "shell/ProjectFile.h"
 #include "shell/QELStart.h"
+#include "windows/props/NoteProp.h"
 
 #include <QApplication>
 
@@ -117,5 +118,16 @@ std::string ShellTest::LastProject() {
 TContainer& ShellTest::Project() { return *QELMain->Container(); }
 
 std::string ShellTest::Caption() { return FromQString(QELMain->windowTitle()); }
+
+TNotePrp* ShellTest::OpenNoteWindow(int note) {
+  auto* window = new TNotePrp(QELMain, Qt::Window);
+  window->Container = &Project();
+  window->ShowNote(Project().GetNote(note), Project().RelationPool.get(), Project().LinkPool.get());
+  window->show();
+  QELMain->NewNoteWindow = window;
+  QCoreApplication::processEvents();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  return window;
+}
 
 } // namespace qel::test

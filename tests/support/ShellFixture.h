@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace qel {
+class TNotePrp;
+}
+
 namespace qel::test {
 
 // A project built in memory: Notes notes, Sheets sheets, every note placed on the first sheet
@@ -47,6 +51,9 @@ protected:
   std::string LastProject();
   TContainer& Project();
   std::string Caption();
+  // A free note window on the note, shown without the focus: no leaving of a field stores what
+  // is typed into it.
+  TNotePrp* OpenNoteWindow(int note = 0);
 
   QTemporaryDir Temp;
   std::string Root; // the temporary folder, with its separator

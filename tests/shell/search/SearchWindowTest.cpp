@@ -130,14 +130,7 @@ TEST_F(SearchWindowTest, ColourBoxesSearchThePanelsColour) {
   Window->btn_search->click();
   EXPECT_EQ(Children({"Notes"}), (Names{"Note 2"}));
   // Fault: text typed in a note window and not yet stored was not searched.
-  auto* note = new TNotePrp(QELMain, Qt::Window);
-  note->Container = &Project();
-  note->ShowNote(Project().GetNote(2), Project().RelationPool.get(), Project().LinkPool.get());
-  note->show();
-  QELMain->NewNoteWindow = note;
-  QApplication::processEvents();
-  // Typed without the focus: no leaving of the field stores it.
-  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  TNotePrp* note = OpenNoteWindow(2);
   QTest::keyClicks(note->RichEditURL1, "zebra");
   ASSERT_EQ(Project().GetNote(2)->Data.Text.find("zebra"), std::string::npos);
   QTest::mouseClick(Window->chk_notecolor, Qt::LeftButton);
