@@ -9,6 +9,7 @@
 #include <new>
 
 #include <jpeglib.h>
+// after jpeglib.h, which it needs
 #include <jerror.h>
 
 namespace qel {
