@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,11 +14,11 @@ namespace qel::bench {
 
 struct TProjectShape {
   int Notes = 1000;
-  int Sheets = 0;             // 0: one sheet per hundred notes
-  bool Place = true;          // placed on its sheet, or only assigned to it
-  bool SecondSheet = false;   // every tenth note also assigned to the next sheet
-  int AttachmentEvery = 10;   // one attachment on every n-th note
-  bool LinkNeighbours = false; // each note linked to the one before it on its sheet
+  int Sheets = 0;                       // 0: one sheet per hundred notes
+  bool Place = true;                    // placed on its sheet, or only assigned to it
+  bool SecondSheet = false;             // every tenth note also assigned to the next sheet
+  int AttachmentEvery = 10;             // one attachment on every n-th note
+  bool LinkNeighbours = false;          // each note linked to the one before it on its sheet
   std::function<std::string(int)> Text; // the note's body, when given
 };
 

@@ -115,7 +115,8 @@ const TBSpline::TCurveWeights& TBSpline::CurveWeights(int32_t count) {
   std::unique_ptr<TCurveWeights>& table = tables[std::clamp(count, 0, int32_t(MaxVertices))];
   if (!table) {
     table = std::make_unique<TCurveWeights>();
-    for (int i = 0; i <= kCurveSegments; ++i) (*table)[i] = WeightsAt(count, float((long double)i / kCurveSegments));
+    for (int i = 0; i <= kCurveSegments; ++i)
+      (*table)[i] = WeightsAt(count, float((long double)i / kCurveSegments));
   }
   return *table;
 }
@@ -123,7 +124,8 @@ const TBSpline::TCurveWeights& TBSpline::CurveWeights(int32_t count) {
 TCurve TBSpline::Polyline() const {
   const TCurveWeights& weights = CurveWeights(Count);
   TCurve curve;
-  for (int i = 0; i <= kCurveSegments; ++i) curve[i] = CombineRounded(weights[i]);
+  for (int i = 0; i <= kCurveSegments; ++i)
+    curve[i] = CombineRounded(weights[i]);
   return curve;
 }
 

@@ -73,8 +73,7 @@ QPainter& TCanvas::Painter() {
 
 bool TCanvas::Intersects(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
   if (!FImage || FImage->isNull()) return false;
-  return right > left && bottom > top && right > 0 && bottom > 0 && left < FImage->width() &&
-         top < FImage->height();
+  return right > left && bottom > top && right > 0 && bottom > 0 && left < FImage->width() && top < FImage->height();
 }
 
 QFont TCanvas::MakeFont(const std::string& name, int32_t height) {
@@ -129,7 +128,8 @@ void TCanvas::MakeRuns(TTextEntry& entry, std::string_view text) {
   const QStaticText laidOut = LaidOut(text, CachedFont(Font.Height));
   // Glyphs may reach past the text's advance and cell on any side.
   const int slack = std::max(entry.Extent.height(), 1);
-  QImage image(entry.Extent.width() + 2 * slack, entry.Extent.height() + 2 * slack, QImage::Format_ARGB32_Premultiplied);
+  QImage image(entry.Extent.width() + 2 * slack, entry.Extent.height() + 2 * slack,
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
@@ -144,7 +144,8 @@ void TCanvas::MakeRuns(TTextEntry& entry, std::string_view text) {
     for (int x = 0; x < image.width(); ++x) {
       if (qAlpha(row[x]) == 0) continue;
       int end = x;
-      while (end + 1 < image.width() && qAlpha(row[end + 1]) != 0) ++end;
+      while (end + 1 < image.width() && qAlpha(row[end + 1]) != 0)
+        ++end;
       entry.Runs.push_back({y - slack, x - slack, end - slack});
       x = end;
     }
@@ -176,7 +177,8 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (!entry.HasRuns) MakeRuns(entry, text);
   if (!Begin()) return;
   const uint32_t pen = TextColor(Font.Color).rgb();
-  for (const TTextRun& run : entry.Runs) Span(int64_t(y) + run.Y, int64_t(x) + run.X0, int64_t(x) + run.X1, pen, false);
+  for (const TTextRun& run : entry.Runs)
+    Span(int64_t(y) + run.Y, int64_t(x) + run.X0, int64_t(x) + run.X1, pen, false);
 }
 
 void TCanvas::SetCompositionFromPen(QPainter& painter) const {

@@ -26,7 +26,8 @@ void FillPixels(uint32_t* pixels, int64_t n, uint32_t color) {
       return;
     }
   }
-  for (int64_t i = 0; i < n; ++i) pixels[i] = color;
+  for (int64_t i = 0; i < n; ++i)
+    pixels[i] = color;
 }
 
 } // namespace
@@ -57,7 +58,8 @@ void TCanvas::Span(int64_t y, int64_t x0, int64_t x1, uint32_t color, bool xorMo
   x1 = std::min<int64_t>(x1, FWidth - 1);
   uint32_t* row = FBits + FStride * y;
   if (xorMode) {
-    for (int64_t x = x0; x <= x1; ++x) row[x] ^= color & 0x00FFFFFFu;
+    for (int64_t x = x0; x <= x1; ++x)
+      row[x] ^= color & 0x00FFFFFFu;
   } else if (x0 <= x1) {
     FillPixels(row + x0, x1 - x0 + 1, color);
   }
@@ -69,7 +71,8 @@ void TCanvas::HatchSpan(int64_t y, int64_t x0, int64_t x1, uint32_t color, bool 
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, FWidth - 1);
   int64_t first = x0 + ((kHatchPeriod - 1 - (x0 + y) % kHatchPeriod) + kHatchPeriod) % kHatchPeriod;
-  for (int64_t x = first; x <= x1; x += kHatchPeriod) Plot(x, y, color, xorMode);
+  for (int64_t x = first; x <= x1; x += kHatchPeriod)
+    Plot(x, y, color, xorMode);
 }
 
 void TCanvas::BrushSpan(int64_t y, int64_t x0, int64_t x1, bool xorMode) {
@@ -92,7 +95,8 @@ void TCanvas::FillRect(const TRect& rect) {
   if (Brush.Style == TBrushStyle::Clear || !Begin()) return;
   int64_t top = std::max<int64_t>(rect.Top, 0);
   int64_t bottom = std::min<int64_t>(rect.Bottom, FHeight);
-  for (int64_t y = top; y < bottom; ++y) BrushSpan(y, rect.Left, int64_t(rect.Right) - 1, false);
+  for (int64_t y = top; y < bottom; ++y)
+    BrushSpan(y, rect.Left, int64_t(rect.Right) - 1, false);
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -125,7 +129,8 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       }
       if (left <= std::min(inL - 1, right)) FillPixels(row + left, std::min(inL - 1, right) - left + 1, pen);
       if (innerL <= innerR) FillPixels(row + innerL, innerR - innerL + 1, fill);
-      if (std::max(inR + 1, left) <= right) FillPixels(row + std::max(inR + 1, left), right - std::max(inR + 1, left) + 1, pen);
+      if (std::max(inR + 1, left) <= right)
+        FillPixels(row + std::max(inR + 1, left), right - std::max(inR + 1, left) + 1, pen);
     }
     return;
   }
@@ -147,7 +152,8 @@ void TCanvas::DottedFrame(int64_t l, int64_t t, int64_t r, int64_t b) {
   bool xorMode = Pen.Mode == TPenMode::Xor;
   auto run = [&](int64_t from, int64_t to, int64_t limit, auto pixelAt) {
     // Pixels number from..to along one side; only those on the image are visited.
-    for (int64_t k = std::max<int64_t>(from, 0); k <= std::min(to, limit); ++k) pixelAt(k);
+    for (int64_t k = std::max<int64_t>(from, 0); k <= std::min(to, limit); ++k)
+      pixelAt(k);
   };
   int64_t rightStart = r - l + 1, bottomStart = rightStart + (b - t), leftStart = bottomStart + (r - l);
   if (t >= 0 && t < FHeight)
@@ -263,8 +269,10 @@ void TCanvas::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   auto clip = [&](double p, double q) {
     if (p == 0) return q >= 0;
     double t = q / p;
-    if (p < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     return t0 <= t1;
   };
   double minX = -double(w), minY = -double(w), maxX = double(FWidth + w), maxY = double(FHeight + w);
@@ -275,7 +283,8 @@ void TCanvas::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   SetCompositionFromPen(painter);
   QPen pen(QColor::fromRgb(PenPixel()), double(w), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
-  painter.drawLine(QPointF(double(x0) + t0 * dx, double(y0) + t0 * dy), QPointF(double(x0) + t1 * dx, double(y0) + t1 * dy));
+  painter.drawLine(QPointF(double(x0) + t0 * dx, double(y0) + t0 * dy),
+                   QPointF(double(x0) + t1 * dx, double(y0) + t1 * dy));
 }
 
 } // namespace qel

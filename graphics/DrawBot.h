@@ -26,7 +26,7 @@ public:
   TDrawBot(const TDrawBot&) = delete;
   TDrawBot& operator=(const TDrawBot&) = delete;
 
-  TVCanvas* Canvas; // not owned
+  TVCanvas* Canvas;      // not owned
   bool Ghost = false;    // xor outline: drawing twice restores the picture
   bool Filled = true;    // boxes filled with the note colour
   bool Selected = false; // selection marks or control handles

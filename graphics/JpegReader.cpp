@@ -83,7 +83,8 @@ bool StartJob(TJpegJob* job) {
   unsigned side = info.image_width > info.image_height ? info.image_width : info.image_height;
   info.scale_num = 1;
   info.scale_denom = 1;
-  while (side > unsigned(kMaxJpegSide) * info.scale_denom && info.scale_denom < 8) info.scale_denom *= 2;
+  while (side > unsigned(kMaxJpegSide) * info.scale_denom && info.scale_denom < 8)
+    info.scale_denom *= 2;
   if (side > unsigned(kMaxJpegSide) * info.scale_denom || side == 0) return false;
   // libjpeg rounds a scaled side up.
   auto covers = [&](unsigned denom) {
@@ -92,7 +93,8 @@ bool StartJob(TJpegJob* job) {
   };
   const unsigned needed = info.scale_denom;
   if (job->WantWidth > 0 && job->WantHeight > 0)
-    while (info.scale_denom < 8 && covers(info.scale_denom * 2)) info.scale_denom *= 2;
+    while (info.scale_denom < 8 && covers(info.scale_denom * 2))
+      info.scale_denom *= 2;
   job->Reduced = info.scale_denom != needed;
   if (job->Reduced) {
     // A picture drawn smaller than it is: the faster transforms lose nothing visible there.
@@ -122,13 +124,14 @@ bool ReadRows(TJpegJob* job, uint32_t* pixels) {
   if (setjmp(job->Errors.Jump)) return false;
   jpeg_decompress_struct& info = job->Info;
   int components = info.output_components;
-  JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                              info.output_width * components, 1);
+  JSAMPARRAY row =
+      (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * components, 1);
   while (info.output_scanline < info.output_height) {
     JDIMENSION y = info.output_scanline;
     if (jpeg_read_scanlines(&info, row, 1) != 1) return false;
     uint32_t* out = pixels + size_t(info.output_width) * y;
-    for (JDIMENSION x = 0; x < info.output_width; ++x) out[x] = ToPixel(row[0] + x * components, components);
+    for (JDIMENSION x = 0; x < info.output_width; ++x)
+      out[x] = ToPixel(row[0] + x * components, components);
   }
   jpeg_finish_decompress(&info);
   return true;

@@ -64,10 +64,10 @@ bool TNoteDrawBot::MayShow(int32_t x, int32_t y, int32_t w, int32_t h) const {
   long long length = (long long)std::min<size_t>(Label().size(), 1000000);
   long long charHeight = std::llabs((long long)Canvas->Canvas->Font.Height);
   long long textReach = length * 2 * charHeight;
-  long long right = std::max<long long>({(long long)x + w + kShadow, (long long)x + kCaptionInset + textReach,
-                                         (long long)x + Note->Data.Width});
-  long long bottom = std::max<long long>({(long long)y + h + kShadow, (long long)y + kCaptionInset + 2 * charHeight,
-                                          (long long)y + Note->Data.Height});
+  long long right = std::max<long long>(
+      {(long long)x + w + kShadow, (long long)x + kCaptionInset + textReach, (long long)x + Note->Data.Width});
+  long long bottom = std::max<long long>(
+      {(long long)y + h + kShadow, (long long)y + kCaptionInset + 2 * charHeight, (long long)y + Note->Data.Height});
   if (Canvas->IsVisible(x, y, right, bottom, int32_t(length * 2 + 4))) return true;
   TRect logo = LogoRect(x, y, w, h);
   return DrawIcon && Canvas->IsVisible(logo.Left, logo.Top, logo.Right, logo.Bottom, 2);

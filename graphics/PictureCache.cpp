@@ -21,7 +21,8 @@ QImage ToQImage(const TJpegImage& jpeg) {
   QImage image(jpeg.Width, jpeg.Height, QImage::Format_RGB32);
   if (image.isNull()) return {};
   for (int32_t y = 0; y < jpeg.Height; ++y)
-    std::copy_n(jpeg.Pixels.data() + size_t(y) * jpeg.Width, jpeg.Width, reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    std::copy_n(jpeg.Pixels.data() + size_t(y) * jpeg.Width, jpeg.Width,
+                reinterpret_cast<uint32_t*>(image.scanLine(y)));
   return image;
 }
 
@@ -69,8 +70,8 @@ std::shared_ptr<const QImage> TPictureCache::Get(const std::string& fileName, in
   int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (wantWidth <= 0 || wantHeight <= 0) wantWidth = wantHeight = 0; // the full size
   TEntry& entry = FEntries[fileName];
-  const bool tooSmall = entry.Reduced && (wantWidth == 0 || entry.Picture->width() < wantWidth ||
-                                          entry.Picture->height() < wantHeight);
+  const bool tooSmall =
+      entry.Reduced && (wantWidth == 0 || entry.Picture->width() < wantWidth || entry.Picture->height() < wantHeight);
   if (entry.LastUse == 0 || entry.Size != st.st_size || entry.ModifiedNs != modified || tooSmall) {
     FBytes -= Bytes(entry.Picture);
     QImage decoded = DecodePicture(fileName, wantWidth, wantHeight, &entry.Reduced);

@@ -33,7 +33,7 @@ public:
   std::unique_ptr<TAggLinkDrawBot> AggLinkBot;
   bool NotesBeforeLinks = false;
   bool NotesAfterLinks = true;
-  bool ShowAllLinks = true; // also links of other sheets between notes placed here, and aggregated links
+  bool ShowAllLinks = true;  // also links of other sheets between notes placed here, and aggregated links
   bool ShowSelection = true; // false while printing: no hatch, no handles
 
   // Mode 2 (the sheet window's): links, aggregated links, notes, then the selected link on

@@ -67,9 +67,7 @@ void TVCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void TVCanvas::FillRect(const TRect& rect) { Canvas->FillRect(ToDevice(rect)); }
 
-void TVCanvas::StretchDraw(const TRect& rect, const QImage& picture) {
-  Canvas->StretchDraw(ToDevice(rect), picture);
-}
+void TVCanvas::StretchDraw(const TRect& rect, const QImage& picture) { Canvas->StretchDraw(ToDevice(rect), picture); }
 
 void TVCanvas::MoveTo(int32_t x, int32_t y) { Canvas->MoveTo(ToDeviceX(x), ToDeviceY(y)); }
 

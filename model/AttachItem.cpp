@@ -7,8 +7,7 @@
 
 namespace qel {
 
-TAttachItem::TAttachItem(TPoolItemList* pool, TAttachment data)
-    : TAttachItem(pool, std::move(data), TLinkLater{}) {
+TAttachItem::TAttachItem(TPoolItemList* pool, TAttachment data) : TAttachItem(pool, std::move(data), TLinkLater{}) {
   NoteList->Add(this);
 }
 
@@ -24,9 +23,7 @@ void TAttachItem::Delete() {
   TPoolItem::Delete();
 }
 
-TDepNode* TAttachItem::DepNodeFor(const TRelationShip* list) {
-  return list == NoteList ? &FNoteNode : nullptr;
-}
+TDepNode* TAttachItem::DepNodeFor(const TRelationShip* list) { return list == NoteList ? &FNoteNode : nullptr; }
 
 void TAttachItem::SetCaption(const std::string& value) {
   if (!Assign(Data.Caption, value)) return;
@@ -43,8 +40,6 @@ void TAttachItem::SetKind(uint8_t value) {
 }
 
 TNoteItem* TAttachItem::GetNote() const { return static_cast<TNoteItem*>(NoteList->Owner); }
-TTreeNodeItem* TAttachItem::GetTreeNode(int i) const {
-  return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i));
-}
+TTreeNodeItem* TAttachItem::GetTreeNode(int i) const { return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i)); }
 
 } // namespace qel

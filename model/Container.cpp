@@ -11,9 +11,9 @@
 #include "platform/IniFile.h"
 
 #include <array>
-#include <chrono>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -81,7 +81,8 @@ std::string TContainer::DataFileName(const std::string& projectFile, std::string
 std::array<std::string, 6> TContainer::DataFileNames(const std::string& projectFile) {
   std::array<std::string, 6> names;
   size_t i = 0;
-  for (std::string_view suffix : DataSuffixes) names[i++] = DataFileName(projectFile, suffix);
+  for (std::string_view suffix : DataSuffixes)
+    names[i++] = DataFileName(projectFile, suffix);
   return names;
 }
 
@@ -140,9 +141,9 @@ struct TContainer::TReadState {
   const TImportOffsets* Import = nullptr;
   // A plain load reads the big files in parts on worker threads.
   bool InParts = false;
-  std::array<TPool*, 6> Pools{}; // in the order of DataSuffixes
-  std::array<long long, 6> Counts{}; // records the project file counts, or -1
-  std::string EmptySheets; // the sheets file, when it was empty
+  std::array<TPool*, 6> Pools{};          // in the order of DataSuffixes
+  std::array<long long, 6> Counts{};      // records the project file counts, or -1
+  std::string EmptySheets;                // the sheets file, when it was empty
   std::string Miscounted, MiscountedText; // the first file whose records did not fit its count
   int Step = 0;
   std::chrono::steady_clock::time_point LastPace; // of an import: when events last went through
@@ -181,7 +182,8 @@ void TContainer::ReadDataFiles(const std::string& projectFile, const TImportOffs
   struct TPacing {
     const std::array<TPool*, 6>& Pools;
     ~TPacing() {
-      for (TPool* pool : Pools) pool->Pace = nullptr;
+      for (TPool* pool : Pools)
+        pool->Pace = nullptr;
     }
   } pacing{state.Pools};
   if (import && ProgressBar) {
@@ -228,7 +230,8 @@ void TContainer::LockAndRecover(TProjectLock& lock, const std::string& projectFi
 void TContainer::ReadFileGroup(TReadState& state, size_t first, size_t last) {
   std::vector<TDataFile> files = OpenFileGroup(state, first, last);
   TakeFileGroup(state, first, files);
-  for (size_t i = first; i < last; ++i) CheckRecordCount(state, i, files[i - first].CountBefore);
+  for (size_t i = first; i < last; ++i)
+    CheckRecordCount(state, i, files[i - first].CountBefore);
   for (size_t i = first; i < last; ++i)
     if (ProgressBar) ProgressBar->SetPosition(++state.Step);
   state.LastPace = std::chrono::steady_clock::now();
@@ -301,8 +304,7 @@ void TContainer::TakeFileGroup(TReadState& state, size_t first, std::vector<TDat
       takeParts();
       throw;
     }
-    if (state.Pools[i] == SheetPool.get() && file.Bytes->View().empty())
-      state.EmptySheets = FindFileNoCase(file.Name);
+    if (state.Pools[i] == SheetPool.get() && file.Bytes->View().empty()) state.EmptySheets = FindFileNoCase(file.Name);
   }
   takeParts();
 }
@@ -311,8 +313,7 @@ void TContainer::TakeFileGroup(TReadState& state, size_t first, std::vector<TDat
 // most likely names sheets that are gone: the sheets file is the damaged one.
 void TContainer::BlameEmptySheets(const TReadState& state, size_t file) {
   const TPool* pool = state.Pools[file];
-  if (state.EmptySheets.empty() || (pool != NotePool.get() && pool != PosPool.get() && pool != LinkPool.get()))
-    return;
+  if (state.EmptySheets.empty() || (pool != NotePool.get() && pool != PosPool.get() && pool != LinkPool.get())) return;
   FailedFile = state.EmptySheets;
   FailedLine = 0;
   throw Exception("The sheets file is empty, though the project's other files refer to its sheets");
@@ -334,8 +335,8 @@ void TContainer::CheckRecordCount(TReadState& state, size_t i, int countBefore) 
   // Said, not refused: the counts and the data files are not replaced in one step, so a save
   // stopped between them, or an older program's save, leaves counts that no longer fit.
   if (!RecoveryNote.empty()) RecoveryNote += "\n";
-  RecoveryNote += "The file " + file + " holds" + text.substr(8) +
-                  ". Please compare the project with a backup before you save it.";
+  RecoveryNote +=
+      "The file " + file + " holds" + text.substr(8) + ". Please compare the project with a backup before you save it.";
 }
 
 namespace {
@@ -367,7 +368,8 @@ void TContainer::Load(const std::string& projectFile) {
   PicturesSaid.clear();
   LinksOut.clear();
   std::vector<std::string> files{FindFileNoCase(projectFile)};
-  for (const std::string& name : DataFileNames(projectFile)) files.push_back(FindFileNoCase(name));
+  for (const std::string& name : DataFileNames(projectFile))
+    files.push_back(FindFileNoCase(name));
   for (const std::string& file : files)
     if (const std::string target = LinkTarget(file); !target.empty() && !LiesWithin(file, folder))
       LinksOut.push_back(file + " -> " + target);
@@ -405,18 +407,20 @@ void TContainer::RemoveImported(const TImportOffsets& counts) {
                                                             {NotePool.get(), counts.Note},
                                                             {SheetPool.get(), counts.Sheet}}};
   std::array<bool, 6> flags{};
-  for (size_t i = 0; i < pools.size(); ++i) flags[i] = pools[i].first->Modified;
+  for (size_t i = 0; i < pools.size(); ++i)
+    flags[i] = pools[i].first->Modified;
   for (auto [pool, count] : pools)
-    while (pool->AllCount() > count) pool->GetAllItem(pool->AllCount() - 1)->Delete();
-  for (size_t i = 0; i < pools.size(); ++i) pools[i].first->Modified = flags[i];
+    while (pool->AllCount() > count)
+      pool->GetAllItem(pool->AllCount() - 1)->Delete();
+  for (size_t i = 0; i < pools.size(); ++i)
+    pools[i].first->Modified = flags[i];
 }
 
 void TContainer::Save(const std::string& projectFile, const std::function<void()>& writeProjectFile) {
   std::string path = ExtractFilePath(projectFile);
   Directory = path;
   // An empty folder part is the current folder.
-  if (!path.empty() && !SetCurrentDir(path) && !CreateDir(path) && Host)
-    Host->ShowErrorBox("Error Creating Directory");
+  if (!path.empty() && !SetCurrentDir(path) && !CreateDir(path) && Host) Host->ShowErrorBox("Error Creating Directory");
   RecoveryNote = SaveDataFiles(projectFile, writeProjectFile);
   SetModified(false);
 }
@@ -425,14 +429,13 @@ void TContainer::Save(const std::string& projectFile, const std::function<void()
 // journal describing them is flushed, the files are renamed into place and the journal removed.
 // A failure before the journal is on disk leaves the old files; one after it completes the
 // save, here or at the next load or save.
-std::string TContainer::SaveDataFiles(const std::string& projectFile,
-                                      const std::function<void()>& writeProjectFile) {
+std::string TContainer::SaveDataFiles(const std::string& projectFile, const std::function<void()>& writeProjectFile) {
   const std::array<std::pair<TPool*, std::string_view>, 6> order = {{{AttachPool.get(), "_Att"},
-                                                                      {NotePool.get(), "_Not"},
-                                                                      {PosPool.get(), "_Pos"},
-                                                                      {LinkPool.get(), "_Lnk"},
-                                                                      {SheetPool.get(), "_Sht"},
-                                                                      {RelationPool.get(), "_Rel"}}};
+                                                                     {NotePool.get(), "_Not"},
+                                                                     {PosPool.get(), "_Pos"},
+                                                                     {LinkPool.get(), "_Lnk"},
+                                                                     {SheetPool.get(), "_Sht"},
+                                                                     {RelationPool.get(), "_Rel"}}};
   TProjectLock lock(projectFile);
   // Without a lock only where nothing can be saved, or locks are not kept.
   if (!lock.LockAlone() && !lock.Problem().empty()) throw EInOutError(EEXIST, lock.Problem());
@@ -441,7 +444,8 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
   // Made before anything is written: a protected file stops the save here.
   std::vector<TFileReplacement> files;
   files.reserve(order.size());
-  for (const auto& [pool, suffix] : order) files.emplace_back(FindFileNoCase(DataFileName(projectFile, suffix)));
+  for (const auto& [pool, suffix] : order)
+    files.emplace_back(FindFileNoCase(DataFileName(projectFile, suffix)));
   if (writeProjectFile) writeProjectFile();
   // The six files' bytes are made in batches on kept threads, a few batches ahead, while this
   // thread writes them in order and sums their CRC-32. The pools are only read there; their
@@ -454,7 +458,8 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
     std::vector<TJournalEntry> entries;
     {
       std::vector<const TPool*> pools;
-      for (const auto& [pool, suffix] : order) pools.push_back(pool);
+      for (const auto& [pool, suffix] : order)
+        pools.push_back(pool);
       TBatchMaker batches(pools);
       for (size_t i = 0; i < order.size(); ++i) {
         TJournalEntry entry{std::string(order[i].second), 0, TSaveJournal::Checksum({})};
@@ -485,7 +490,8 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
     if (!journal.Remove()) RaiseInOutError(errno);
   } catch (...) {
     if (!journaled) {
-      for (const TFileReplacement& file : files) file.Discard();
+      for (const TFileReplacement& file : files)
+        file.Discard();
       if (projectFileBefore) UndoRecordCounts(projectFile, *projectFileBefore);
       throw;
     }
@@ -497,7 +503,7 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile,
 std::string TContainer::WriteRecordCounts(const std::string& projectFile) const {
   const std::string name = FindFileNoCase(projectFile);
   std::string before = ReadFileBytes(name);
-  const std::array<const TPoolItemList*, 6> pools = {SheetPool.get(), NotePool.get(), RelationPool.get(),
+  const std::array<const TPoolItemList*, 6> pools = {SheetPool.get(), NotePool.get(),   RelationPool.get(),
                                                      PosPool.get(),   AttachPool.get(), LinkPool.get()};
   std::vector<std::pair<std::string, std::string>> values;
   for (size_t i = 0; i < pools.size(); ++i)
@@ -531,19 +537,23 @@ void TContainer::SetModified(bool value) {
     }
     pool->SetModified(value);
   }
-  for (std::future<void>& walk : walks) walk.get();
+  for (std::future<void>& walk : walks)
+    walk.get();
 }
 
 void TContainer::ClearFilters() {
-  for (TPoolItemList* pool : DataPools()) pool->Filtered = false;
+  for (TPoolItemList* pool : DataPools())
+    pool->Filtered = false;
 }
 
 void TContainer::CompactLists() {
-  for (TPoolItemList* pool : DataPools()) pool->Compact();
+  for (TPoolItemList* pool : DataPools())
+    pool->Compact();
 }
 
 void TContainer::ResetViews() {
-  for (TPoolItemList* pool : DataPools()) pool->ResetView();
+  for (TPoolItemList* pool : DataPools())
+    pool->ResetView();
 }
 
 void TContainer::ClearTreeNodes() {

@@ -13,9 +13,7 @@ std::mt19937& LinkRandom() {
   return generator;
 }
 
-int32_t RandomBelow(int32_t bound) {
-  return std::uniform_int_distribution<int32_t>(0, bound - 1)(LinkRandom());
-}
+int32_t RandomBelow(int32_t bound) { return std::uniform_int_distribution<int32_t>(0, bound - 1)(LinkRandom()); }
 
 // Keeps a coordinate inside the sheet: from 0 to one unit less than extent - size when it
 // would reach past the far edge; never negative.

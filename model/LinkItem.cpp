@@ -9,7 +9,8 @@
 namespace qel {
 
 TLinkItem::TLinkItem(TPoolItemList* pool, TLink data) : TLinkItem(pool, std::move(data), TLinkLater{}) {
-  for (TRelationShip* list : Lists()) list->Add(this);
+  for (TRelationShip* list : Lists())
+    list->Add(this);
 }
 
 TLinkItem::TLinkItem(TPoolItemList* pool, TLink data, TLinkLater) : TPoolItem(pool), Data(std::move(data)) {
@@ -40,37 +41,21 @@ TDepNode* TLinkItem::DepNodeFor(const TRelationShip* list) {
   return nullptr;
 }
 
-void TLinkItem::SetCurve1(int32_t value) {
-  Assign(Data.ToOffsetX, value);
-}
+void TLinkItem::SetCurve1(int32_t value) { Assign(Data.ToOffsetX, value); }
 
-void TLinkItem::SetCurve2(int32_t value) {
-  Assign(Data.ToOffsetY, value);
-}
+void TLinkItem::SetCurve2(int32_t value) { Assign(Data.ToOffsetY, value); }
 
-void TLinkItem::SetCurve3(int32_t value) {
-  Assign(Data.FromOffsetX, value);
-}
+void TLinkItem::SetCurve3(int32_t value) { Assign(Data.FromOffsetX, value); }
 
-void TLinkItem::SetCurve4(int32_t value) {
-  Assign(Data.FromOffsetY, value);
-}
+void TLinkItem::SetCurve4(int32_t value) { Assign(Data.FromOffsetY, value); }
 
-void TLinkItem::SetArrowType(uint8_t value) {
-  Assign(Data.ArrowType, value);
-}
+void TLinkItem::SetArrowType(uint8_t value) { Assign(Data.ArrowType, value); }
 
-void TLinkItem::SetPenWidth(int32_t value) {
-  Assign(Data.PenWidth, value);
-}
+void TLinkItem::SetPenWidth(int32_t value) { Assign(Data.PenWidth, value); }
 
-void TLinkItem::SetColor(TColor value) {
-  Assign(Data.Color, value);
-}
+void TLinkItem::SetColor(TColor value) { Assign(Data.Color, value); }
 
-void TLinkItem::SetLineStyle(int32_t value) {
-  Assign(Data.LineStyle, value);
-}
+void TLinkItem::SetLineStyle(int32_t value) { Assign(Data.LineStyle, value); }
 
 TSheetItem* TLinkItem::GetSheet() const { return static_cast<TSheetItem*>(SheetList->Owner); }
 TNoteItem* TLinkItem::GetFromNote() const { return static_cast<TNoteItem*>(FromList->Owner); }

@@ -27,13 +27,13 @@ std::string NamingFile(const std::string& file, const std::exception& error) {
 
 bool LooksLikePicture(std::string_view b) {
   const auto starts = [b](std::string_view head) { return b.substr(0, head.size()) == head; };
-  if (starts("BM") || starts("\xFF\xD8\xFF") || starts("\x89PNG\r\n\x1A\n") || starts("GIF87a") ||
-      starts("GIF89a") || starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4)) ||
+  if (starts("BM") || starts("\xFF\xD8\xFF") || starts("\x89PNG\r\n\x1A\n") || starts("GIF87a") || starts("GIF89a") ||
+      starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4)) ||
       starts(std::string_view("\0\0\1\0", 4)) || starts(std::string_view("\0\0\2\0", 4)) || starts("/* XPM */"))
     return true;
   if (b.size() >= 12 && starts("RIFF") && b.substr(8, 4) == "WEBP") return true;
-  return b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && (b[2] == ' ' || b[2] == '\n' ||
-                                                                        b[2] == '\r' || b[2] == '\t');
+  return b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' &&
+         (b[2] == ' ' || b[2] == '\n' || b[2] == '\r' || b[2] == '\t');
 }
 
 bool IsSaveFileName(const std::string& name) {
@@ -157,8 +157,10 @@ std::vector<std::string> GatherNotePictures(TContainer& project, const std::stri
     if (::stat(ToNativePath(file).c_str(), &st) != 0) return file; // missing: keeps its name
     const bool kept = !foreignToo && project.ForeignPictures.count(file) && !LiesWithin(file, folder);
     try {
-      if (kept) PictureBytes(file); // what is no picture is said, a picture waits for the user's answer
-      else known->second = copier.Copy(file);
+      if (kept)
+        PictureBytes(file); // what is no picture is said, a picture waits for the user's answer
+      else
+        known->second = copier.Copy(file);
       return known->second.empty() ? file : known->second;
     } catch (const std::exception& e) {
       if (!sayOnce || project.PicturesSaid.insert(file).second) failed.push_back(NamingFile(file, e));

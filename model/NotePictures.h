@@ -36,7 +36,7 @@ public:
 
 private:
   std::string FFolder;
-  std::string FResolvedFolder; // its links followed, with its final separator; empty when it is not there
+  std::string FResolvedFolder;          // its links followed, with its final separator; empty when it is not there
   std::map<std::string, bool> FEntries; // lower-case name -> whether it is a plain file
   bool FCopied = false;
 };

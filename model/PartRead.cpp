@@ -50,7 +50,8 @@ void RunJobs(size_t count, const std::function<void(size_t)>& job, const std::fu
   std::atomic<size_t> next{0};
   auto work = [&] {
     if (start) start();
-    for (size_t i; (i = next.fetch_add(1)) < count;) job(i);
+    for (size_t i; (i = next.fetch_add(1)) < count;)
+      job(i);
   };
   const size_t threads = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
   std::vector<std::thread> helpers;
@@ -62,13 +63,15 @@ void RunJobs(size_t count, const std::function<void(size_t)>& job, const std::fu
     }
   }
   work();
-  for (std::thread& helper : helpers) helper.join();
+  for (std::thread& helper : helpers)
+    helper.join();
 }
 
 } // namespace
 
 TPartRead::TPartRead(TPool* pool, std::string_view bytes) : FPool(pool), FBytes(bytes) {
-  for (std::string_view part : CutIntoParts(bytes)) FParts.push_back(TPart{part, {}, {}, 0});
+  for (std::string_view part : CutIntoParts(bytes))
+    FParts.push_back(TPart{part, {}, {}, 0});
 }
 
 TPartRead::~TPartRead() {
@@ -105,19 +108,24 @@ void TPartRead::Read(TPart& part) {
 void TPartRead::ReadAll(std::span<TPartRead* const> files) {
   std::vector<std::pair<TPartRead*, TPart*>> work;
   for (TPartRead* file : files)
-    for (TPart& part : file->FParts) work.emplace_back(file, &part);
+    for (TPart& part : file->FParts)
+      work.emplace_back(file, &part);
   size_t bytes = 0;
-  for (auto& [file, part] : work) bytes += part->Bytes.size();
+  for (auto& [file, part] : work)
+    bytes += part->Bytes.size();
   // Items take up to about eight times the bytes of their lines (positions and links: small
   // lines, large items); room not used costs no memory, only addresses.
   const size_t heap = 8 * bytes / std::clamp<size_t>(work.size(), 1, 8);
-  RunJobs(work.size(), [&work](size_t i) { work[i].first->Read(*work[i].second); }, [heap] { PrepareHeap(heap); });
-  for (TPartRead* file : files) file->Collect();
+  RunJobs(
+      work.size(), [&work](size_t i) { work[i].first->Read(*work[i].second); }, [heap] { PrepareHeap(heap); });
+  for (TPartRead* file : files)
+    file->Collect();
 }
 
 void TPartRead::Collect() {
   size_t total = 0;
-  for (const TPart& part : FParts) total += part.Items.size();
+  for (const TPart& part : FParts)
+    total += part.Items.size();
   FItems.reserve(total);
   std::vector<int32_t> ids;
   ids.reserve(total);
@@ -184,9 +192,11 @@ void TPartRead::TakeAll(std::span<TPartRead* const> files) {
     file->FTaken = true;
     TPool::TListsToEnter lists;
     const int kinds = file->FItems.empty() ? 0 : file->FPool->ListsToEnter(file->FItems.front(), lists);
-    for (int kind = 0; kind < kinds; ++kind) jobs.emplace_back(file, kind);
+    for (int kind = 0; kind < kinds; ++kind)
+      jobs.emplace_back(file, kind);
   }
-  for (TPartRead* file : files) jobs.emplace_back(file, -1);
+  for (TPartRead* file : files)
+    jobs.emplace_back(file, -1);
   RunJobs(jobs.size(), [&jobs](size_t job) {
     const auto [file, kind] = jobs[job];
     if (kind < 0)

@@ -19,8 +19,7 @@ int32_t ImportRef(int32_t raw, int32_t offset, const TPoolItemList& target) {
   return raw + offset;
 }
 
-int32_t Ref(int32_t raw, const TImportOffsets* import, int32_t TImportOffsets::*offset,
-            const TPoolItemList& target) {
+int32_t Ref(int32_t raw, const TImportOffsets* import, int32_t TImportOffsets::*offset, const TPoolItemList& target) {
   return import ? ImportRef(raw, import->*offset, target) : raw;
 }
 
@@ -86,7 +85,8 @@ std::string ReadOldText(TLineReader& reader, std::string_view& rest) {
 template <class TItem, class TItems, class TText>
 void ReserveRecords(std::string& out, const TItems& items, size_t perItem, TText text) {
   size_t total = items.size() * perItem;
-  for (TPoolItem* item : items) total += text(static_cast<const TItem*>(item)->Data);
+  for (TPoolItem* item : items)
+    total += text(static_cast<const TItem*>(item)->Data);
   out.reserve(out.size() + total);
 }
 
@@ -104,7 +104,8 @@ std::vector<TPoolItem*> BatchItems(const TPoolItemList& pool, size_t batch, size
   const size_t begin = std::min(count, batch * perBatch), end = std::min(count, begin + perBatch);
   std::vector<TPoolItem*> items;
   items.reserve(end - begin);
-  for (size_t i = begin; i < end; ++i) items.push_back(pool.GetAllItem(static_cast<int>(i)));
+  for (size_t i = begin; i < end; ++i)
+    items.push_back(pool.GetAllItem(static_cast<int>(i)));
   return items;
 }
 
@@ -143,7 +144,8 @@ void TSheetPool::LoadNew(std::string_view bytes, const TImportOffsets* import) {
   // The keys hold from the first record that is not at its place, when those before it
   // agree with them as well.
   size_t keysFrom = 0;
-  while (keysFrom < FKeys.size() && FKeys[keysFrom] == int32_t(keysFrom)) ++keysFrom;
+  while (keysFrom < FKeys.size() && FKeys[keysFrom] == int32_t(keysFrom))
+    ++keysFrom;
   bool keyed = false;
   size_t place = 0;
   for (; !reader.Eof(); ++place) {
@@ -200,7 +202,8 @@ static bool HasContinuedLine(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find(EndOfFile));
   for (size_t p = bytes.find(TextBreak); p != std::string_view::npos; p = bytes.find(TextBreak, p + 1)) {
     size_t q = p + 1;
-    while (q < bytes.size() && bytes[q] == '\r') ++q;
+    while (q < bytes.size() && bytes[q] == '\r')
+      ++q;
     if (q == bytes.size() || bytes[q] == '\n') return true;
   }
   return false;
@@ -235,7 +238,8 @@ void TNotePool::LoadNew(std::string_view bytes, const TImportOffsets* import) {
 // The reference to the sheet an aggregation note stands for watches the sheet's life token:
 // made here, several threads only share it.
 void TNotePool::PrepareReadInParts() {
-  for (TPoolItem* sheet : SheetPool->AllItems()) sheet->LifeToken();
+  for (TPoolItem* sheet : SheetPool->AllItems())
+    sheet->LifeToken();
 }
 
 TPoolItem* TNotePool::ReadLineItem(std::string_view line) {
@@ -393,9 +397,8 @@ size_t TAttachPool::SaveBatches() const { return BatchCount(AllCount(), kRecords
 
 void TAttachPool::SaveBatch(size_t batch, std::string& out) const {
   const std::vector<TPoolItem*> items = BatchItems(*this, batch, kRecordsPerBatch);
-  ReserveRecords<TAttachItem>(out, items, 24, [](const TAttachment& d) {
-    return d.Caption.size() + d.Location.size() + d.Text.size();
-  });
+  ReserveRecords<TAttachItem>(
+      out, items, 24, [](const TAttachment& d) { return d.Caption.size() + d.Location.size() + d.Text.size(); });
   TRecordWriter w(out);
   int id = static_cast<int>(batch * kRecordsPerBatch);
   for (TPoolItem* item : items) {

@@ -56,8 +56,8 @@ protected:
 private:
   friend class TItemSlots;
   friend class TPoolItemList;
-  int32_t FAllSlot = -1;  // place in the pool's list of all items (with holes)
-  int32_t FViewSlot = -1; // place in the pool's view (with holes)
+  int32_t FAllSlot = -1;                    // place in the pool's list of all items (with holes)
+  int32_t FViewSlot = -1;                   // place in the pool's view (with holes)
   mutable std::shared_ptr<const int> FLife; // made when first watched
 };
 

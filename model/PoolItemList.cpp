@@ -38,7 +38,8 @@ void TItemSlots::MarkHole(size_t slot, bool hole) {
   const size_t word = slot / 64;
   if (word >= FHoleBits.size()) {
     size_t words = std::max<size_t>(FHoleBits.size(), 1);
-    while (words <= word || words * 64 < FItems.size()) words *= 2;
+    while (words <= word || words * 64 < FItems.size())
+      words *= 2;
     FHoleBits.resize(words, 0);
     FHoleSums.assign(words, 0);
     for (size_t w = 0; w < words; ++w) {
@@ -53,14 +54,16 @@ void TItemSlots::MarkHole(size_t slot, bool hole) {
   else
     FHoleBits[word] &= ~bit;
   const int32_t delta = hole ? 1 : -1;
-  for (size_t i = word + 1; i <= FHoleSums.size(); i += i & -i) FHoleSums[i - 1] += delta;
+  for (size_t i = word + 1; i <= FHoleSums.size(); i += i & -i)
+    FHoleSums[i - 1] += delta;
 }
 
 size_t TItemSlots::HolesBefore(size_t slot) const {
   const size_t word = slot / 64;
   if (word >= FHoleBits.size()) return FHoles; // appended after the last hole
   size_t holes = static_cast<size_t>(std::popcount(FHoleBits[word] & ((uint64_t(1) << (slot % 64)) - 1)));
-  for (size_t i = word; i > 0; i -= i & -i) holes += static_cast<size_t>(FHoleSums[i - 1]);
+  for (size_t i = word; i > 0; i -= i & -i)
+    holes += static_cast<size_t>(FHoleSums[i - 1]);
   return holes;
 }
 
@@ -81,7 +84,8 @@ TPoolItem* TItemSlots::At(int index) const {
   if (words == FHoleBits.size()) return FItems[words * 64 + rest]; // appended after the last hole
   // The rest-th live slot of that word.
   uint64_t live = ~FHoleBits[words];
-  for (; rest > 0; --rest) live &= live - 1;
+  for (; rest > 0; --rest)
+    live &= live - 1;
   return FItems[words * 64 + static_cast<size_t>(std::countr_zero(live))];
 }
 
@@ -140,7 +144,8 @@ TPoolItemList::~TPoolItemList() = default;
 
 void TPoolItemList::SetModified(bool value) {
   Modified = value;
-  for (TPoolItem* item : FAll.Items()) item->Modified = value;
+  for (TPoolItem* item : FAll.Items())
+    item->Modified = value;
 }
 
 bool TPoolItemList::IsModified() const {
@@ -150,8 +155,7 @@ bool TPoolItemList::IsModified() const {
 }
 
 bool TPoolItemList::Add(TPoolItem* item) {
-  if (!item || item->Pool != this)
-    throw std::logic_error("TPoolItemList.Add: item of another pool");
+  if (!item || item->Pool != this) throw std::logic_error("TPoolItemList.Add: item of another pool");
   if (FAll.Contains(item)) return true;
   FAll.Append(item);
   Modified = true;
@@ -161,8 +165,7 @@ bool TPoolItemList::Add(TPoolItem* item) {
 }
 
 void TPoolItemList::AppendLoaded(TPoolItem* item) {
-  if (!item || item->Pool != this)
-    throw std::logic_error("TPoolItemList: item of another pool");
+  if (!item || item->Pool != this) throw std::logic_error("TPoolItemList: item of another pool");
   FAll.Append(item);
   Changed();
 }
@@ -188,7 +191,8 @@ int TPoolItemList::Count() const { return Filtered ? FView.Count() : FAll.Count(
 void TPoolItemList::ResetView() {
   FView.Clear();
   FView.Reserve(static_cast<size_t>(FAll.Count()));
-  for (TPoolItem* item : FAll.Items()) FView.Append(item);
+  for (TPoolItem* item : FAll.Items())
+    FView.Append(item);
   Changed();
 }
 
@@ -217,8 +221,8 @@ void TPoolItemList::FreeAllItems() {
   FView.Clear();
   FAll.Clear();
   Changed();
-  for (TPoolItem* item : items) delete item;
+  for (TPoolItem* item : items)
+    delete item;
 }
 
 } // namespace qel
-

@@ -38,7 +38,8 @@ public:
 
     private:
       void Skip() {
-        while (FAt != FEnd && !*FAt) ++FAt;
+        while (FAt != FEnd && !*FAt)
+          ++FAt;
       }
       pointer FAt, FEnd;
     };
@@ -70,7 +71,7 @@ public:
 private:
   void MarkHole(size_t slot, bool hole);
   size_t HolesBefore(size_t slot) const;
-  std::vector<TPoolItem*> FItems; // null marks a hole
+  std::vector<TPoolItem*> FItems;  // null marks a hole
   std::vector<uint64_t> FHoleBits; // a bit a slot, set for a hole; a power of two words, or none
   std::vector<int32_t> FHoleSums;  // Fenwick tree of the holes in each word of FHoleBits
   size_t FHoles = 0;

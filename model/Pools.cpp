@@ -35,9 +35,7 @@ void TPool::LoadFileBytes(std::string_view bytes, const TImportOffsets* import) 
   LoadBytes(bytes, import);
 }
 
-void TPool::Save(const std::string& FileName) {
-  ReplaceFileBytes(FindFileNoCase(FileName), SaveBytes());
-}
+void TPool::Save(const std::string& FileName) { ReplaceFileBytes(FindFileNoCase(FileName), SaveBytes()); }
 
 void TPool::SaveBatch(size_t, std::string& out) const { out += SaveBytes(); }
 
@@ -118,9 +116,7 @@ void TAttachPool::SetPools(TNotePool* notePool, TTreeNodePool* attachTreePool) {
   AttachTreePool = attachTreePool;
 }
 
-void TAttachPool::ResolveReferences(TAttachment& record) const {
-  record.Note = NotePool->GetAllItem(record.NoteIndex);
-}
+void TAttachPool::ResolveReferences(TAttachment& record) const { record.Note = NotePool->GetAllItem(record.NoteIndex); }
 
 // ---- TTreeNodePool
 

@@ -9,7 +9,8 @@
 namespace qel {
 
 TPosItem::TPosItem(TPoolItemList* pool, TPos data) : TPosItem(pool, std::move(data), TLinkLater{}) {
-  for (TRelationShip* list : Lists()) list->Add(this);
+  for (TRelationShip* list : Lists())
+    list->Add(this);
 }
 
 TPosItem::TPosItem(TPoolItemList* pool, TPos data, TLinkLater) : TPoolItem(pool), Data(std::move(data)) {
@@ -36,8 +37,7 @@ TDepNode* TPosItem::DepNodeFor(const TRelationShip* list) {
 void TPosItem::SetCoordinate(int32_t& field, int32_t value) {
   Assign(field, value);
   if (value >= 0 && !GetNote()->IsAggregation() && TreeNodes.Count() > 0) {
-    if (INavTreeNode* node = static_cast<TTreeNodeItem*>(TreeNodes.GetItem(0))->Data.Node)
-      node->SetImageIndex(4, 4);
+    if (INavTreeNode* node = static_cast<TTreeNodeItem*>(TreeNodes.GetItem(0))->Data.Node) node->SetImageIndex(4, 4);
   }
 }
 
@@ -46,8 +46,6 @@ void TPosItem::SetY(int32_t value) { SetCoordinate(Data.Y, value); }
 
 TSheetItem* TPosItem::GetSheet() const { return static_cast<TSheetItem*>(SheetList->Owner); }
 TNoteItem* TPosItem::GetNote() const { return static_cast<TNoteItem*>(NoteList->Owner); }
-TTreeNodeItem* TPosItem::GetTreeNode(int i) const {
-  return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i));
-}
+TTreeNodeItem* TPosItem::GetTreeNode(int i) const { return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i)); }
 
 } // namespace qel

@@ -72,8 +72,10 @@ void TRelationShip::Remove(TPoolItem* item) {
   head->FirstHole = FCount == FSize ? slot : std::min(head->FirstHole, slot);
   --FCount;
   if (slot == head->Front)
-    while (head->Front < FSize && !FSlots[head->Front]) ++head->Front;
-  while (FSize > 0 && !FSlots[FSize - 1]) --FSize;
+    while (head->Front < FSize && !FSlots[head->Front])
+      ++head->Front;
+  while (FSize > 0 && !FSlots[FSize - 1])
+    --FSize;
   if (FSize - FCount > FCount) Compact();
   Shrink();
   CountChange();

@@ -55,7 +55,8 @@ public:
 
   private:
     void Skip() {
-      while (FSlot < FList->FSize && !FList->SlotItem(FSlot)) ++FSlot;
+      while (FSlot < FList->FSize && !FList->SlotItem(FSlot))
+        ++FSlot;
     }
     const TRelationShip* FList;
     int32_t FSlot;

@@ -18,9 +18,11 @@ constexpr size_t kAheadPerWorker = 3;
 
 TBatchMaker::TBatchMaker(const std::vector<const TPool*>& pools) {
   for (const TPool* pool : pools)
-    for (size_t k = 0, n = pool->SaveBatches(); k < n; ++k) FJobs.emplace_back(pool, k);
+    for (size_t k = 0, n = pool->SaveBatches(); k < n; ++k)
+      FJobs.emplace_back(pool, k);
   if (FJobs.size() < 2) return; // made by the taker
-  const size_t workers = std::min({FJobs.size(), kMostWorkers, size_t(std::max(2u, std::thread::hardware_concurrency()) - 1)});
+  const size_t workers =
+      std::min({FJobs.size(), kMostWorkers, size_t(std::max(2u, std::thread::hardware_concurrency()) - 1)});
   FSlots.resize(workers * kAheadPerWorker);
   size_t posted = 0;
   for (; posted < workers; ++posted) {
@@ -59,9 +61,8 @@ void TBatchMaker::Work() {
   std::unique_lock<std::mutex> lock(FLock);
   for (;;) {
     // A slot is free once the taker has gone past the batch before in it.
-    FChanged.wait(lock, [this] {
-      return FStop || FNextToMake == FJobs.size() || FNextToMake < FReleased + FSlots.size();
-    });
+    FChanged.wait(lock,
+                  [this] { return FStop || FNextToMake == FJobs.size() || FNextToMake < FReleased + FSlots.size(); });
     if (FStop || FNextToMake == FJobs.size()) break;
     const size_t job = FNextToMake++;
     TSlot& slot = FSlots[job % FSlots.size()];
@@ -108,7 +109,8 @@ std::string JoinedBatches(const TPool& pool) {
   }
   TBatchMaker maker({&pool});
   uint32_t crc;
-  for (size_t k = 0; k < batches; ++k) out += maker.Next(crc);
+  for (size_t k = 0; k < batches; ++k)
+    out += maker.Next(crc);
   return out;
 }
 

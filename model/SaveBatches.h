@@ -47,7 +47,7 @@ private:
   size_t FNextToMake = 0;
   size_t FNextToGive = 0;
   size_t FReleased = 0; // the jobs before it are done with: their slots are free
-  size_t FWorkers = 0; // still running
+  size_t FWorkers = 0;  // still running
   bool FStop = false;
 };
 

@@ -147,7 +147,8 @@ void TSaveJournal::Write(const std::vector<TJournalEntry>& entries) const {
   } catch (const EInOutError& e) {
     if (e.ErrorCode == EEXIST)
       throw EInOutError(EEXIST, "Something that is not a journal QEL wrote stands where a save writes its journal. "
-                                "Please remove it: " + FFileName);
+                                "Please remove it: " +
+                                    FFileName);
     DeleteFile(FFileName); // ours, cut short; when this fails, the next load undoes it
     throw;
   }
@@ -180,8 +181,7 @@ std::string TSaveJournal::Recover() {
   }
   std::vector<TJournalEntry> entries;
   const TParsed parsed = Parse(bytes, entries);
-  if (parsed == TParsed::Foreign)
-    Refuse(FFileName, foreign);
+  if (parsed == TParsed::Foreign) Refuse(FFileName, foreign);
   return parsed == TParsed::Whole ? Complete(entries) : Undo({}, true);
 }
 
@@ -274,8 +274,8 @@ bool TSaveJournal::Remove() const { return DeleteFile(FFileName) && SyncFolder(F
 
 void TSaveJournal::Refuse(const std::string& file, const std::string& why, std::string_view advice) {
   FRefused = file;
-  throw EInOutError(0, "QEL found a save journal it does not act on: " + why +
-                           ". Nothing was renamed or deleted. " + std::string(advice) + file);
+  throw EInOutError(0, "QEL found a save journal it does not act on: " + why + ". Nothing was renamed or deleted. " +
+                           std::string(advice) + file);
 }
 
 } // namespace qel

@@ -12,11 +12,13 @@ namespace {
 void SortByPool(std::vector<TLinkItem*>& links, const TLinkPool& pool) {
   std::vector<std::pair<int, TLinkItem*>> keyed;
   keyed.reserve(links.size());
-  for (TLinkItem* link : links) keyed.emplace_back(pool.IndexOf(link), link);
+  for (TLinkItem* link : links)
+    keyed.emplace_back(pool.IndexOf(link), link);
   std::sort(keyed.begin(), keyed.end());
   keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
   links.clear();
-  for (auto& [index, link] : keyed) links.push_back(link);
+  for (auto& [index, link] : keyed)
+    links.push_back(link);
 }
 
 void Rebuild(TSheetIndex& index, const TSheetItem* sheet, const TLinkPool& linkPool) {
@@ -83,7 +85,8 @@ const TSheetIndex* TContainer::CurrentSheetIndex(const TSheetItem* sheet) const 
 }
 
 void TContainer::UpdateSheetIndexes() {
-  for (TPoolItem* sheet : SheetPool->AllItems()) SheetIndex(static_cast<TSheetItem*>(sheet));
+  for (TPoolItem* sheet : SheetPool->AllItems())
+    SheetIndex(static_cast<TSheetItem*>(sheet));
 }
 
 } // namespace qel

@@ -28,7 +28,7 @@ struct TSheetIndex {
     std::vector<TAggregateLink> Links;
   };
 
-  uint64_t Stamp = 0; // the project's ListChanges when built; 0: never built
+  uint64_t Stamp = 0;               // the project's ListChanges when built; 0: never built
   std::vector<TPosItem*> Positions; // the sheet's positions in pool order
   // Every link, of whatever sheet, whose two notes are both assigned to the sheet, in pool order.
   std::vector<TLinkItem*> Links;

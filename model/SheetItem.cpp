@@ -24,29 +24,17 @@ void TSheetItem::SetColor(TColor value) {
   if (Assign(Data.Color, value)) ShownDataChanged();
 }
 
-void TSheetItem::SetWidth(int32_t value) {
-  Assign(Data.Width, value);
-}
+void TSheetItem::SetWidth(int32_t value) { Assign(Data.Width, value); }
 
-void TSheetItem::SetHeight(int32_t value) {
-  Assign(Data.Height, value);
-}
+void TSheetItem::SetHeight(int32_t value) { Assign(Data.Height, value); }
 
-void TSheetItem::SetZoom(int32_t value) {
-  Assign(Data.Zoom, value);
-}
+void TSheetItem::SetZoom(int32_t value) { Assign(Data.Zoom, value); }
 
-void TSheetItem::SetGridSize(int32_t value) {
-  Assign(Data.GridSize, value);
-}
+void TSheetItem::SetGridSize(int32_t value) { Assign(Data.GridSize, value); }
 
-void TSheetItem::SetDescription(const std::string& value) {
-  Assign(Data.Description, value);
-}
+void TSheetItem::SetDescription(const std::string& value) { Assign(Data.Description, value); }
 
 TPosItem* TSheetItem::GetPosition(int i) const { return static_cast<TPosItem*>(Positions.GetItem(i)); }
-TTreeNodeItem* TSheetItem::GetTreeNode(int i) const {
-  return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i));
-}
+TTreeNodeItem* TSheetItem::GetTreeNode(int i) const { return static_cast<TTreeNodeItem*>(TreeNodes.GetItem(i)); }
 
 } // namespace qel

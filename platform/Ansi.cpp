@@ -9,16 +9,17 @@ namespace qel {
 namespace {
 
 // Windows-1252 0x80..0x9F; 0 marks the undefined bytes (kept as C1 controls).
-constexpr char16_t kHighTable[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHighTable[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 constexpr std::array<unsigned char, 256> MakeLowerTable() {
   std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+  for (int i = 0; i < 256; ++i)
+    t[i] = static_cast<unsigned char>(i);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    t[c] = static_cast<unsigned char>(c + 32);
   for (int c = 0xC0; c <= 0xDE; ++c)
     if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
   t[0x8A] = 0x9A; // Š
@@ -44,7 +45,8 @@ unsigned char AnsiLowerChar(unsigned char c) { return kLower[c]; }
 
 std::string AnsiLowerCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+  for (char& c : out)
+    c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
   return out;
 }
 
@@ -56,7 +58,8 @@ char16_t AnsiCharToUtf16(unsigned char c) {
 std::u16string AnsiToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (char c : text) out += AnsiCharToUtf16(static_cast<unsigned char>(c));
+  for (char c : text)
+    out += AnsiCharToUtf16(static_cast<unsigned char>(c));
   return out;
 }
 
@@ -65,8 +68,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t u = text[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       ++i; // one character, one "?"
       out += '?';
       continue;
@@ -134,7 +136,8 @@ void AppendAnsiAsUtf8(std::string_view text, std::string& out) {
   size_t i = 0;
   for (uint64_t word; i + 8 <= n && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ull) == 0);)
     i += 8;
-  while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  while (i < n && static_cast<unsigned char>(data[i]) < 0x80)
+    ++i;
   out.append(data, i);
   if (i == n) return;
   const size_t at = out.size();
@@ -155,10 +158,12 @@ void AppendAnsiAsUtf8(std::string_view text, std::string& out) {
       to += form[3];
     };
     if (i + 8 <= n) {
-      for (int k = 0; k < 8; ++k) put(static_cast<unsigned char>(data[i + k]));
+      for (int k = 0; k < 8; ++k)
+        put(static_cast<unsigned char>(data[i + k]));
       i += 8;
     } else {
-      for (; i < n; ++i) put(static_cast<unsigned char>(data[i]));
+      for (; i < n; ++i)
+        put(static_cast<unsigned char>(data[i]));
     }
   }
   out.resize(static_cast<size_t>(to - out.data()));
@@ -181,19 +186,41 @@ std::string Utf8ToAnsi(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { u16 += u'?'; ++i; continue; }
-    if (i + len > s.size()) { u16 += u'?'; break; }
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      u16 += u'?';
+      ++i;
+      continue;
+    }
+    if (i + len > s.size()) {
+      u16 += u'?';
+      break;
+    }
     bool ok = true;
     for (size_t k = 1; k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) { ok = false; break; }
+      if ((cc & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) { u16 += u'?'; ++i; continue; }
+    if (!ok) {
+      u16 += u'?';
+      ++i;
+      continue;
+    }
     i += len;
     u16 += cp > 0xFFFF ? u'?' : static_cast<char16_t>(cp);
   }

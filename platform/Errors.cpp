@@ -4,9 +4,7 @@
 
 namespace qel {
 
-void RaiseListError(long long index) {
-  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
+void RaiseListError(long long index) { throw EListError("List index out of bounds (" + std::to_string(index) + ")"); }
 
 std::string QuoteForMessage(std::string_view text) {
   constexpr size_t kQuoted = 40;
@@ -31,20 +29,29 @@ void RaiseInvalidInteger(std::string_view text) {
 
 std::string InOutErrorText(int err) {
   switch (err) {
-  case ENOENT: return "File not found";
-  case ENOTDIR: return "Path not found";
+  case ENOENT:
+    return "File not found";
+  case ENOTDIR:
+    return "Path not found";
   case EACCES:
   case EPERM:
-  case EROFS: return "File access denied";
-  case EISDIR: return "A folder stands where the file belongs";
+  case EROFS:
+    return "File access denied";
+  case EISDIR:
+    return "A folder stands where the file belongs";
   case EMFILE:
-  case ENFILE: return "Too many open files";
+  case ENFILE:
+    return "Too many open files";
   case ENOSPC:
-  case EDQUOT: return "Disk full";
+  case EDQUOT:
+    return "Disk full";
   case ENAMETOOLONG:
-  case EINVAL: return "Invalid filename";
-  case EIO: return "Disk read error";
-  default: return "I/O error " + std::to_string(err);
+  case EINVAL:
+    return "Invalid filename";
+  case EIO:
+    return "Disk read error";
+  default:
+    return "I/O error " + std::to_string(err);
   }
 }
 

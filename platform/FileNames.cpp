@@ -84,7 +84,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view folder) {
 
 std::string ExcludeTrailingPathDelimiter(std::string_view folder) {
   std::string out(folder);
-  while (out.size() > 1 && IsPathDelimiter(out.back())) out.pop_back();
+  while (out.size() > 1 && IsPathDelimiter(out.back()))
+    out.pop_back();
   return out;
 }
 
@@ -169,7 +170,8 @@ Fd OpenForReading(const std::string& name, struct stat& st, size_t limit) {
   if (::fstat(fd.Get(), &st) != 0) RaiseInOutError(errno);
   if (S_ISDIR(st.st_mode)) RaiseInOutError(EISDIR);
   if (!S_ISREG(st.st_mode))
-    throw EInOutError(EINVAL, "This is no plain file (a pipe, a device or a socket), and QEL does not read it: " + name);
+    throw EInOutError(EINVAL,
+                      "This is no plain file (a pipe, a device or a socket), and QEL does not read it: " + name);
   if (static_cast<unsigned long long>(st.st_size) > limit) TooLarge(name, limit);
   return fd;
 }
@@ -208,7 +210,9 @@ std::function<bool(std::string_view op, const std::string& name)> FileOperationF
 
 namespace {
 
-bool Faulted(std::string_view op, const std::string& name) { return FileOperationFault && FileOperationFault(op, name); }
+bool Faulted(std::string_view op, const std::string& name) {
+  return FileOperationFault && FileOperationFault(op, name);
+}
 
 void WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -245,7 +249,8 @@ void WriteNewFileChunks(const std::string& name, const std::function<void(const 
 
 void WriteNewFile(const std::string& name, std::string_view bytes, mode_t mode,
                   const std::function<void(int)>& prepare = {}, bool flush = true) {
-  WriteNewFileChunks(name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mode, prepare, flush);
+  WriteNewFileChunks(
+      name, [bytes](const TFileReplacement::TChunkWriter& write) { write(bytes); }, mode, prepare, flush);
 }
 
 // Where a name that is a symbolic link points, made absolute; the name itself otherwise.
@@ -287,7 +292,6 @@ std::string RealName(const std::string& name) {
   return folder.empty() ? folder : folder + (folder == "/" ? "" : "/") + native.substr(slash + 1);
 }
 
-
 // A file this big is read in parts of at least half of it on threads of their own: the copy
 // and the page faults of its new memory are shared out.
 constexpr size_t kReadOnThreadsFrom = size_t(16) << 20;
@@ -312,12 +316,14 @@ bool ReadWhole(int fd, char* to, size_t size) {
     try {
       helpers.emplace_back(part, k);
     } catch (const std::system_error&) {
-      for (size_t rest = k; rest < parts; ++rest) part(rest); // no thread: read here
+      for (size_t rest = k; rest < parts; ++rest)
+        part(rest); // no thread: read here
       break;
     }
   }
   part(0);
-  for (std::thread& helper : helpers) helper.join();
+  for (std::thread& helper : helpers)
+    helper.join();
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
   return std::find(read.begin(), read.end(), SIZE_MAX) == read.end();
@@ -475,7 +481,8 @@ void TFileReplacement::WriteChunks(const std::function<void(const TChunkWriter& 
   // A plain file is what a write that stopped left; anything else is not ours to replace.
   if (EntryKind(FTemp) != TEntryKind::File)
     throw EInOutError(EEXIST, "Something that is not a file QEL wrote stands where a save writes its temporary "
-                              "file. Please remove it: " + FTemp);
+                              "file. Please remove it: " +
+                                  FTemp);
   if (!DeleteFile(FTemp)) RaiseInOutError(errno);
   WriteNewFileChunks(FTemp, fill, FNewMode, keepOwnerAndMode, flush);
 }

@@ -75,7 +75,8 @@ std::optional<TSectionRange> FindSection(const std::vector<TLine>& lines, std::s
     auto name = SectionOf(lines[i]);
     if (!name || !SameName(*name, section)) continue;
     size_t end = i + 1;
-    while (end < lines.size() && !SectionOf(lines[end])) ++end;
+    while (end < lines.size() && !SectionOf(lines[end]))
+      ++end;
     return TSectionRange{i, end};
   }
   return std::nullopt;
@@ -91,7 +92,8 @@ std::optional<size_t> FindKey(const std::vector<TLine>& lines, const TSectionRan
 
 std::string Join(const std::vector<TLine>& lines) {
   std::string out;
-  for (const TLine& line : lines) out += line.Text + line.Break;
+  for (const TLine& line : lines)
+    out += line.Text + line.Break;
   return out;
 }
 
@@ -133,7 +135,8 @@ void TIniFile::WriteStrings(const std::string& Section,
     } else {
       // Behind the section's last non-blank line, so blank lines between sections stay.
       size_t insert = range->End;
-      while (insert > range->Header + 1 && Trim(lines[insert - 1].Text).empty()) --insert;
+      while (insert > range->Header + 1 && Trim(lines[insert - 1].Text).empty())
+        --insert;
       if (lines[insert - 1].Break.empty()) lines[insert - 1].Break = kNewLine;
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
     }

@@ -15,16 +15,19 @@ struct TCharsetPage {
   int Charset, CodePage;
 };
 constexpr TCharsetPage kCharsets[] = {
-    {0, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936}, {136, 950},
-    {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},
-    {238, 1250}, {254, 437},  {255, 850},
+    {0, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},
+    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
+    {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850},
 };
 
 std::string IconvName(int number) {
   switch (number) {
-  case 10000: return "MACINTOSH";
-  case 1361: return "JOHAB";
-  default: return "CP" + std::to_string(number);
+  case 10000:
+    return "MACINTOSH";
+  case 1361:
+    return "JOHAB";
+  default:
+    return "CP" + std::to_string(number);
   }
 }
 
@@ -64,7 +67,8 @@ private:
 
 bool TRtfCodePage::Build() {
   if (FNumber == 1252) { // the program's own code page: every byte survives
-    for (int b = 0; b < 256; ++b) FSingle[b] = AnsiCharToUtf16(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+      FSingle[b] = AnsiCharToUtf16(static_cast<unsigned char>(b));
     return true;
   }
   TConverter converter(IconvName(FNumber));
@@ -73,7 +77,7 @@ bool TRtfCodePage::Build() {
     const char byte = static_cast<char>(b);
     bool incomplete = false;
     FSingle[b] = b < 0x80 && FNumber != 10000 && FNumber != 1361 ? static_cast<char16_t>(b)
-                                                                   : converter.Convert(&byte, 1, incomplete);
+                                                                 : converter.Convert(&byte, 1, incomplete);
     FLead[b] = incomplete;
     FDoubleByte = FDoubleByte || incomplete;
   }

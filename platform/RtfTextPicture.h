@@ -11,7 +11,7 @@ enum class TRtfPictureKind { Unknown, Png, Jpeg, Bitmap, Metafile };
 
 struct TRtfPicture {
   TRtfPictureKind Kind = TRtfPictureKind::Unknown;
-  bool DeviceIndependent = false; // "\dibitmap": the data starts with a bitmap information header
+  bool DeviceIndependent = false;        // "\dibitmap": the data starts with a bitmap information header
   int32_t Width = 0, Height = 0;         // "\picw", "\pich": pixels, or hundredths of mm for metafiles
   int32_t GoalWidth = 0, GoalHeight = 0; // "\picwgoal", "\pichgoal": twips
   int32_t ScaleX = 100, ScaleY = 100;    // "\picscalex", "\picscaley": percent
@@ -22,8 +22,8 @@ struct TRtfPicture {
   int32_t ShownHeightTwips() const;
 };
 
-// Reads a whole "{\pict ...}" group (of an "{\object ...}" group, its size only). Groups within it ("{\*\picprop}", "{\*\blipuid}") are
-// passed over; a cut group gives what was read up to its end.
+// Reads a whole "{\pict ...}" group (of an "{\object ...}" group, its size only). Groups within it ("{\*\picprop}",
+// "{\*\blipuid}") are passed over; a cut group gives what was read up to its end.
 TRtfPicture ParseRtfPicture(std::string_view group);
 
 } // namespace qel

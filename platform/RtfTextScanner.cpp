@@ -22,32 +22,83 @@ struct TDestEntry {
   TRtfAside Aside = TRtfAside::None; // the group is an aside of the body
 };
 constexpr TDestEntry kDestinations[] = {
-    {"annotation", TRtfDest::Text, TRtfAside::Comment}, {"atnauthor", TRtfDest::Kept}, {"atndate", TRtfDest::Kept},
-    {"atnid", TRtfDest::Kept}, {"atnparent", TRtfDest::Kept}, {"atnref", TRtfDest::Kept}, {"atntime", TRtfDest::Kept},
-    {"atrfend", TRtfDest::Kept}, {"atrfstart", TRtfDest::Kept}, {"author", TRtfDest::Skip},
-    {"bkmkend", TRtfDest::Kept}, {"bkmkstart", TRtfDest::Kept}, {"buptim", TRtfDest::Skip},
-    {"colorschememapping", TRtfDest::Skip}, {"colortbl", TRtfDest::ColorTable}, {"comment", TRtfDest::Skip},
-    {"creatim", TRtfDest::Skip}, {"datastore", TRtfDest::Skip}, {"doccomm", TRtfDest::Skip},
-    {"docvar", TRtfDest::Skip}, {"field", TRtfDest::Text}, {"filetbl", TRtfDest::Skip},
-    {"fldinst", TRtfDest::Field}, {"fldrslt", TRtfDest::Text}, {"fonttbl", TRtfDest::FontTable},
-    {"footer", TRtfDest::Text, TRtfAside::Footer}, {"footerf", TRtfDest::Text, TRtfAside::Footer},
-    {"footerl", TRtfDest::Text, TRtfAside::Footer}, {"footerr", TRtfDest::Text, TRtfAside::Footer},
-    {"footnote", TRtfDest::Text, TRtfAside::Note}, {"ftncn", TRtfDest::Kept}, {"ftnsep", TRtfDest::Kept},
-    {"ftnsepc", TRtfDest::Kept}, {"generator", TRtfDest::Skip}, {"header", TRtfDest::Text, TRtfAside::Header},
-    {"headerf", TRtfDest::Text, TRtfAside::Header}, {"headerl", TRtfDest::Text, TRtfAside::Header},
-    {"headerr", TRtfDest::Text, TRtfAside::Header}, {"info", TRtfDest::Skip}, {"keywords", TRtfDest::Skip},
-    {"latentstyles", TRtfDest::Skip}, {"listoverridetable", TRtfDest::ListTable}, {"listtable", TRtfDest::ListTable},
-    {"listtext", TRtfDest::Marker}, {"nonshppict", TRtfDest::Skip}, {"objclass", TRtfDest::Skip},
-    {"objdata", TRtfDest::Skip}, {"object", TRtfDest::Object}, {"operator", TRtfDest::Skip},
-    {"pgdsctbl", TRtfDest::Skip}, {"pn", TRtfDest::ListFormat}, {"pnseclvl", TRtfDest::Skip},
-    {"pntext", TRtfDest::Marker}, {"pntxta", TRtfDest::NumberAfter}, {"pntxtb", TRtfDest::NumberBefore},
-    {"printim", TRtfDest::Skip}, {"result", TRtfDest::Result}, {"revtbl", TRtfDest::Skip},
-    {"revtim", TRtfDest::Skip}, {"rsidtbl", TRtfDest::Skip}, {"shp", TRtfDest::Aside, TRtfAside::Shape},
-    {"shpgrp", TRtfDest::Aside, TRtfAside::Shape}, {"shpinst", TRtfDest::Aside}, {"shppict", TRtfDest::Text},
-    {"shprslt", TRtfDest::Skip}, {"shptxt", TRtfDest::Text}, {"sp", TRtfDest::Skip},
-    {"stylesheet", TRtfDest::Skip}, {"subject", TRtfDest::Skip}, {"tc", TRtfDest::Kept},
-    {"themedata", TRtfDest::Skip}, {"title", TRtfDest::Skip}, {"ud", TRtfDest::Text},
-    {"upr", TRtfDest::Text}, {"userprops", TRtfDest::Skip}, {"xe", TRtfDest::Kept}, {"xmlnstbl", TRtfDest::Skip},
+    {"annotation", TRtfDest::Text, TRtfAside::Comment},
+    {"atnauthor", TRtfDest::Kept},
+    {"atndate", TRtfDest::Kept},
+    {"atnid", TRtfDest::Kept},
+    {"atnparent", TRtfDest::Kept},
+    {"atnref", TRtfDest::Kept},
+    {"atntime", TRtfDest::Kept},
+    {"atrfend", TRtfDest::Kept},
+    {"atrfstart", TRtfDest::Kept},
+    {"author", TRtfDest::Skip},
+    {"bkmkend", TRtfDest::Kept},
+    {"bkmkstart", TRtfDest::Kept},
+    {"buptim", TRtfDest::Skip},
+    {"colorschememapping", TRtfDest::Skip},
+    {"colortbl", TRtfDest::ColorTable},
+    {"comment", TRtfDest::Skip},
+    {"creatim", TRtfDest::Skip},
+    {"datastore", TRtfDest::Skip},
+    {"doccomm", TRtfDest::Skip},
+    {"docvar", TRtfDest::Skip},
+    {"field", TRtfDest::Text},
+    {"filetbl", TRtfDest::Skip},
+    {"fldinst", TRtfDest::Field},
+    {"fldrslt", TRtfDest::Text},
+    {"fonttbl", TRtfDest::FontTable},
+    {"footer", TRtfDest::Text, TRtfAside::Footer},
+    {"footerf", TRtfDest::Text, TRtfAside::Footer},
+    {"footerl", TRtfDest::Text, TRtfAside::Footer},
+    {"footerr", TRtfDest::Text, TRtfAside::Footer},
+    {"footnote", TRtfDest::Text, TRtfAside::Note},
+    {"ftncn", TRtfDest::Kept},
+    {"ftnsep", TRtfDest::Kept},
+    {"ftnsepc", TRtfDest::Kept},
+    {"generator", TRtfDest::Skip},
+    {"header", TRtfDest::Text, TRtfAside::Header},
+    {"headerf", TRtfDest::Text, TRtfAside::Header},
+    {"headerl", TRtfDest::Text, TRtfAside::Header},
+    {"headerr", TRtfDest::Text, TRtfAside::Header},
+    {"info", TRtfDest::Skip},
+    {"keywords", TRtfDest::Skip},
+    {"latentstyles", TRtfDest::Skip},
+    {"listoverridetable", TRtfDest::ListTable},
+    {"listtable", TRtfDest::ListTable},
+    {"listtext", TRtfDest::Marker},
+    {"nonshppict", TRtfDest::Skip},
+    {"objclass", TRtfDest::Skip},
+    {"objdata", TRtfDest::Skip},
+    {"object", TRtfDest::Object},
+    {"operator", TRtfDest::Skip},
+    {"pgdsctbl", TRtfDest::Skip},
+    {"pn", TRtfDest::ListFormat},
+    {"pnseclvl", TRtfDest::Skip},
+    {"pntext", TRtfDest::Marker},
+    {"pntxta", TRtfDest::NumberAfter},
+    {"pntxtb", TRtfDest::NumberBefore},
+    {"printim", TRtfDest::Skip},
+    {"result", TRtfDest::Result},
+    {"revtbl", TRtfDest::Skip},
+    {"revtim", TRtfDest::Skip},
+    {"rsidtbl", TRtfDest::Skip},
+    {"shp", TRtfDest::Aside, TRtfAside::Shape},
+    {"shpgrp", TRtfDest::Aside, TRtfAside::Shape},
+    {"shpinst", TRtfDest::Aside},
+    {"shppict", TRtfDest::Text},
+    {"shprslt", TRtfDest::Skip},
+    {"shptxt", TRtfDest::Text},
+    {"sp", TRtfDest::Skip},
+    {"stylesheet", TRtfDest::Skip},
+    {"subject", TRtfDest::Skip},
+    {"tc", TRtfDest::Kept},
+    {"themedata", TRtfDest::Skip},
+    {"title", TRtfDest::Skip},
+    {"ud", TRtfDest::Text},
+    {"upr", TRtfDest::Text},
+    {"userprops", TRtfDest::Skip},
+    {"xe", TRtfDest::Kept},
+    {"xmlnstbl", TRtfDest::Skip},
 };
 
 // Words that stand for a character or a break.
@@ -57,12 +108,12 @@ struct TCharEntry {
   TRtfBreak Break;
 };
 constexpr TCharEntry kCharacters[] = {
-    {"bullet", u'\x2022', {}},   {"cell", 0, TRtfBreak::Cell},   {"emdash", u'\x2014', {}},
-    {"emspace", u'\x2003', {}},  {"endash", u'\x2013', {}},      {"enspace", u'\x2002', {}},
-    {"ldblquote", u'\x201C', {}}, {"line", 0, TRtfBreak::Line},  {"lquote", u'\x2018', {}},
-    {"nestcell", 0, TRtfBreak::Cell}, {"nestrow", 0, TRtfBreak::Row}, {"page", 0, TRtfBreak::Page},
-    {"par", 0, TRtfBreak::Paragraph}, {"rdblquote", u'\x201D', {}}, {"row", 0, TRtfBreak::Row},
-    {"rquote", u'\x2019', {}},   {"sect", 0, TRtfBreak::Paragraph}, {"tab", u'\t', {}},
+    {"bullet", u'\x2022', {}},        {"cell", 0, TRtfBreak::Cell},      {"emdash", u'\x2014', {}},
+    {"emspace", u'\x2003', {}},       {"endash", u'\x2013', {}},         {"enspace", u'\x2002', {}},
+    {"ldblquote", u'\x201C', {}},     {"line", 0, TRtfBreak::Line},      {"lquote", u'\x2018', {}},
+    {"nestcell", 0, TRtfBreak::Cell}, {"nestrow", 0, TRtfBreak::Row},    {"page", 0, TRtfBreak::Page},
+    {"par", 0, TRtfBreak::Paragraph}, {"rdblquote", u'\x201D', {}},      {"row", 0, TRtfBreak::Row},
+    {"rquote", u'\x2019', {}},        {"sect", 0, TRtfBreak::Paragraph}, {"tab", u'\t', {}},
 };
 
 template <class T, size_t N> constexpr bool IsSorted(const T (&table)[N]) {
@@ -76,12 +127,34 @@ static_assert(IsSorted(kCharacters));
 } // namespace
 
 // The words the scanner reads itself.
-enum class TRtfSpecialWord : uint8_t { None, Bin, U, Uc, F, Plain, Deff, AnsiCpg, Mac, Pc, Pca, Pict, FCharset, Cpg, Red, Green, Blue };
+enum class TRtfSpecialWord : uint8_t {
+  None,
+  Bin,
+  U,
+  Uc,
+  F,
+  Plain,
+  Deff,
+  AnsiCpg,
+  Mac,
+  Pc,
+  Pca,
+  Pict,
+  FCharset,
+  Cpg,
+  Red,
+  Green,
+  Blue
+};
 constexpr std::pair<std::string_view, TRtfSpecialWord> kSpecials[] = {
-    {"bin", TRtfSpecialWord::Bin},         {"u", TRtfSpecialWord::U},       {"uc", TRtfSpecialWord::Uc},     {"f", TRtfSpecialWord::F},
-    {"plain", TRtfSpecialWord::Plain},     {"deff", TRtfSpecialWord::Deff}, {"ansicpg", TRtfSpecialWord::AnsiCpg}, {"mac", TRtfSpecialWord::Mac},
-    {"pc", TRtfSpecialWord::Pc},           {"pca", TRtfSpecialWord::Pca},   {"pict", TRtfSpecialWord::Pict}, {"fcharset", TRtfSpecialWord::FCharset},
-    {"cpg", TRtfSpecialWord::Cpg},         {"red", TRtfSpecialWord::Red},   {"green", TRtfSpecialWord::Green}, {"blue", TRtfSpecialWord::Blue},
+    {"bin", TRtfSpecialWord::Bin},         {"u", TRtfSpecialWord::U},
+    {"uc", TRtfSpecialWord::Uc},           {"f", TRtfSpecialWord::F},
+    {"plain", TRtfSpecialWord::Plain},     {"deff", TRtfSpecialWord::Deff},
+    {"ansicpg", TRtfSpecialWord::AnsiCpg}, {"mac", TRtfSpecialWord::Mac},
+    {"pc", TRtfSpecialWord::Pc},           {"pca", TRtfSpecialWord::Pca},
+    {"pict", TRtfSpecialWord::Pict},       {"fcharset", TRtfSpecialWord::FCharset},
+    {"cpg", TRtfSpecialWord::Cpg},         {"red", TRtfSpecialWord::Red},
+    {"green", TRtfSpecialWord::Green},     {"blue", TRtfSpecialWord::Blue},
 };
 
 struct TRtfWordInfo {
@@ -96,9 +169,12 @@ namespace {
 class TWordIndex {
 public:
   TWordIndex() {
-    for (const TDestEntry& entry : kDestinations) Slot(entry.Word).Info.Dest = &entry;
-    for (const TCharEntry& entry : kCharacters) Slot(entry.Word).Info.Char = &entry;
-    for (const auto& [word, special] : kSpecials) Slot(word).Info.Special = special;
+    for (const TDestEntry& entry : kDestinations)
+      Slot(entry.Word).Info.Dest = &entry;
+    for (const TCharEntry& entry : kCharacters)
+      Slot(entry.Word).Info.Char = &entry;
+    for (const auto& [word, special] : kSpecials)
+      Slot(word).Info.Special = special;
   }
   const TRtfWordInfo* Find(std::string_view word) const {
     for (size_t i = Hash(word) & kMask; !FSlots[i].Word.empty(); i = (i + 1) & kMask)
@@ -114,12 +190,14 @@ private:
   };
   static size_t Hash(std::string_view word) {
     uint32_t hash = 2166136261u;
-    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (const char c : word)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     return hash;
   }
   TSlot& Slot(std::string_view word) {
     size_t i = Hash(word) & kMask;
-    while (!FSlots[i].Word.empty() && FSlots[i].Word != word) i = (i + 1) & kMask;
+    while (!FSlots[i].Word.empty() && FSlots[i].Word != word)
+      i = (i + 1) & kMask;
     FSlots[i].Word = word;
     return FSlots[i];
   }
@@ -183,7 +261,8 @@ size_t CopyText(std::string_view text, size_t from, size_t until, char*& to) {
     }
   }
 #endif
-  for (; i < until && !IsSpecial(static_cast<unsigned char>(p[i])); ++i) *to++ = p[i];
+  for (; i < until && !IsSpecial(static_cast<unsigned char>(p[i])); ++i)
+    *to++ = p[i];
   return i;
 }
 
@@ -215,8 +294,14 @@ void TRtfScanner::Run() {
   State.Page = DefaultPage;
   while (!Done && Pos < In.size()) {
     switch (In[Pos]) {
-    case '{': ++Pos; OpenGroup(); break;
-    case '}': ++Pos; CloseGroup(); break;
+    case '{':
+      ++Pos;
+      OpenGroup();
+      break;
+    case '}':
+      ++Pos;
+      CloseGroup();
+      break;
     case '\\':
       if (Pos + 1 < In.size() && In[Pos + 1] == '\'' && TextRun()) break;
       ++Pos;
@@ -340,17 +425,32 @@ void TRtfScanner::ControlWord(const TRtfWord& word) {
     return;
   }
   switch (special) {
-  case TRtfSpecialWord::Uc: State.Uc = std::clamp(word.Or(1), 0, 255); return;
-  case TRtfSpecialWord::F: SetFont(word.Param); break;
-  case TRtfSpecialWord::Plain: SetFont(FDefaultFont); break;
-  case TRtfSpecialWord::Deff: FDefaultFont = word.Param; break;
+  case TRtfSpecialWord::Uc:
+    State.Uc = std::clamp(word.Or(1), 0, 255);
+    return;
+  case TRtfSpecialWord::F:
+    SetFont(word.Param);
+    break;
+  case TRtfSpecialWord::Plain:
+    SetFont(FDefaultFont);
+    break;
+  case TRtfSpecialWord::Deff:
+    FDefaultFont = word.Param;
+    break;
   case TRtfSpecialWord::AnsiCpg:
     if (word.Param > 0) SetCodePage(word.Param);
     break;
-  case TRtfSpecialWord::Mac: SetCodePage(10000); break;
-  case TRtfSpecialWord::Pc: SetCodePage(437); break;
-  case TRtfSpecialWord::Pca: SetCodePage(850); break;
-  default: break;
+  case TRtfSpecialWord::Mac:
+    SetCodePage(10000);
+    break;
+  case TRtfSpecialWord::Pc:
+    SetCodePage(437);
+    break;
+  case TRtfSpecialWord::Pca:
+    SetCodePage(850);
+    break;
+  default:
+    break;
   }
   Sink.Word(word, State.Dest);
 }
@@ -446,7 +546,7 @@ void TRtfScanner::TableWord(const TRtfWord& word, TRtfSpecialWord special) {
     uint8_t* component = special == TRtfSpecialWord::Red     ? &ColorPending.Red
                          : special == TRtfSpecialWord::Green ? &ColorPending.Green
                          : special == TRtfSpecialWord::Blue  ? &ColorPending.Blue
-                                                      : nullptr;
+                                                             : nullptr;
     if (component) {
       *component = static_cast<uint8_t>(std::clamp(word.Param, 0, 255));
       ColorPending.Given = true;
@@ -484,11 +584,18 @@ void TRtfScanner::ControlSymbol(char c) {
     Chars(std::u16string_view(&ch, 1));
     break;
   }
-  case '~': Chars(u"\xA0"); break;
-  case '_': Chars(u"\x2011"); break;
+  case '~':
+    Chars(u"\xA0");
+    break;
+  case '_':
+    Chars(u"\x2011");
+    break;
   case '\r':
-  case '\n': Break(TRtfBreak::Paragraph); break;
-  default: break; // optional hyphen and other marks: no text
+  case '\n':
+    Break(TRtfBreak::Paragraph);
+    break;
+  default:
+    break; // optional hyphen and other marks: no text
   }
 }
 
@@ -666,11 +773,19 @@ void TRtfScanner::Decode(std::string_view bytes, std::u16string& chars) {
 
 void TRtfScanner::Chars(std::u16string_view chars) {
   switch (State.Dest) {
-  case TRtfDest::Text: Sink.Text(chars); break;
-  case TRtfDest::Marker: Sink.MarkerText(chars); break;
-  case TRtfDest::Field: Sink.FieldText(chars); break;
+  case TRtfDest::Text:
+    Sink.Text(chars);
+    break;
+  case TRtfDest::Marker:
+    Sink.MarkerText(chars);
+    break;
+  case TRtfDest::Field:
+    Sink.FieldText(chars);
+    break;
   case TRtfDest::NumberBefore:
-  case TRtfDest::NumberAfter: Sink.NumberText(State.Dest, chars); break;
+  case TRtfDest::NumberAfter:
+    Sink.NumberText(State.Dest, chars);
+    break;
   case TRtfDest::FontTable:
     for (const char16_t c : chars) {
       if (c == u';')
@@ -683,7 +798,8 @@ void TRtfScanner::Chars(std::u16string_view chars) {
     for (const char16_t c : chars)
       if (c == u';') CommitColor();
     break;
-  default: break;
+  default:
+    break;
   }
 }
 
@@ -714,7 +830,8 @@ void TRtfScanner::CommitColor() { FColors.push_back(std::exchange(ColorPending, 
 TRtfWord ReadRtfWord(std::string_view in, size_t& pos) {
   TRtfWord word;
   const size_t start = pos;
-  while (pos < in.size() && IsLetter(in[pos]) && pos - start < 32) ++pos;
+  while (pos < in.size() && IsLetter(in[pos]) && pos - start < 32)
+    ++pos;
   word.Name = in.substr(start, pos - start);
   const bool negative = pos + 1 < in.size() && in[pos] == '-' && IsDigit(in[pos + 1]);
   if (negative) ++pos;
@@ -736,10 +853,10 @@ void AppendPlainAnsi(std::u16string_view text, std::string& out) {
       out += '-';
       continue;
     }
-    const size_t n = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                             text[i + 1] <= 0xDFFF
-                         ? 2
-                         : 1;
+    const size_t n =
+        i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF
+            ? 2
+            : 1;
     out += Utf16ToAnsi(text.substr(i, n));
     i += n - 1;
   }

@@ -24,18 +24,18 @@ struct TRtfWord {
 
 // What the content of a group is.
 enum class TRtfDest : uint8_t {
-  Text,       // shown text: the body, field results, picture containers
-  Skip,       // no text; the group is passed over
+  Text, // shown text: the body, field results, picture containers
+  Skip, // no text; the group is passed over
   FontTable,
   ColorTable,
-  Marker,     // "{\listtext}", "{\pntext}": a list mark written out for readers without lists
-  ListFormat, // "{\pn}": a paragraph's bullet or numbering
-  Object,     // "{\object}" outside its result
-  Result,     // the "{\result}" of an object
-  Field,      // "{\fldinst}": a field's instruction, such as a link's target
-  Kept,       // no text; a group of it in the body is kept where it stands ("{\*\bkmkstart}", ...)
-  Aside,      // no text, but groups of text within it ("{\shp}": its "{\shptxt}")
-  ListTable,  // "{\*\listtable}", "{\*\listoverridetable}": words for the reader, no text
+  Marker,       // "{\listtext}", "{\pntext}": a list mark written out for readers without lists
+  ListFormat,   // "{\pn}": a paragraph's bullet or numbering
+  Object,       // "{\object}" outside its result
+  Result,       // the "{\result}" of an object
+  Field,        // "{\fldinst}": a field's instruction, such as a link's target
+  Kept,         // no text; a group of it in the body is kept where it stands ("{\*\bkmkstart}", ...)
+  Aside,        // no text, but groups of text within it ("{\shp}": its "{\shptxt}")
+  ListTable,    // "{\*\listtable}", "{\*\listoverridetable}": words for the reader, no text
   NumberBefore, // "{\pntxtb}": the text before a list item's number
   NumberAfter,  // "{\pntxta}": the text after it
 };
@@ -48,8 +48,8 @@ enum class TRtfBreak : uint8_t { Paragraph, Line, Cell, Row, Page }; // Page: "\
 
 struct TRtfFont {
   std::u16string Name;
-  int Charset = -1; // "\fcharset"; -1: none given
-  int CodePage = 0; // what its bytes are read in; 0: the document's
+  int Charset = -1;                   // "\fcharset"; -1: none given
+  int CodePage = 0;                   // what its bytes are read in; 0: the document's
   const TRtfCodePage* Page = nullptr; // of CodePage, when the system knows it
 };
 
@@ -116,8 +116,8 @@ private:
     size_t Start = 0; // offset of its "{"
     bool Object = false;
     bool SkipFirstGroup = false; // "\upr": its first group is the ANSI twin of its "\ud"
-    bool InAside = false;   // within an aside of the body
-    bool AsideGroup = false; // the aside's own group: its end closes the aside
+    bool InAside = false;        // within an aside of the body
+    bool AsideGroup = false;     // the aside's own group: its end closes the aside
   };
   static constexpr size_t kMaxDepth = 1024;
 

@@ -89,9 +89,7 @@ char32_t FoldCase(char32_t c) {
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
-bool StartsSearchSegment(char32_t c) {
-  return c < 0x300 || unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c));
-}
+bool StartsSearchSegment(char32_t c) { return c < 0x300 || unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c)); }
 
 namespace {
 
@@ -188,7 +186,7 @@ void TSearchForm::AppendRest(std::string_view in, size_t at, size_t outAt, bool 
   for (size_t i = at; i < in.size();) {
     size_t length;
     const char32_t c = static_cast<unsigned char>(from[i]) < 0x80 ? (length = 1, static_cast<char32_t>(from[i]))
-                                                                    : Decode(in, i, length);
+                                                                  : Decode(in, i, length);
     if (length == 0) { // not UTF-8: kept as it is, and no character joins across it
       FlushRun(fold, out);
       out.push_back(from[i++]);

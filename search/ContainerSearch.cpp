@@ -18,7 +18,8 @@ constexpr int kNoteThreads = 8;
 // Whether each item is a hit, in full-list order.
 template <class TPoolT, class THit> std::vector<char> Hits(const TPoolT& pool, THit hit) {
   std::vector<char> hits(pool.AllCount());
-  for (int i = 0, n = pool.AllCount(); i < n; ++i) hits[i] = hit(pool.GetAllItem(i));
+  for (int i = 0, n = pool.AllCount(); i < n; ++i)
+    hits[i] = hit(pool.GetAllItem(i));
   return hits;
 }
 
@@ -38,10 +39,12 @@ std::vector<char> NoteHits(const TContainerSearch& search, const TNotePool& pool
   std::vector<std::future<void>> jobs;
   {
     TWaitForAll<decltype(jobs)> waitForAll{jobs};
-    for (int t = 1; t < threads; ++t) jobs.push_back(RunOnKeptThread(kNotePartSlots + t - 1, [&slice, t] { slice(t); }));
+    for (int t = 1; t < threads; ++t)
+      jobs.push_back(RunOnKeptThread(kNotePartSlots + t - 1, [&slice, t] { slice(t); }));
     slice(0);
   }
-  for (auto& job : jobs) job.get();
+  for (auto& job : jobs)
+    job.get();
   return hits;
 }
 
@@ -110,10 +113,11 @@ void TContainerSearch::Search(std::string_view scope) {
 }
 
 void TContainerSearch::Clear() {
-  for (TTextCriterion* group : {&FNoteCaption, &FNoteMemo, &FNoteSheetCaption, &FSheetCaption, &FAttachmentCaption,
-                                &FAttachmentFileName})
+  for (TTextCriterion* group :
+       {&FNoteCaption, &FNoteMemo, &FNoteSheetCaption, &FSheetCaption, &FAttachmentCaption, &FAttachmentFileName})
     group->Active.fill(false);
-  for (TColorCriterion* group : {&FNoteColor, &FNoteSheetColor, &FSheetColor}) group->Active = false;
+  for (TColorCriterion* group : {&FNoteColor, &FNoteSheetColor, &FSheetColor})
+    group->Active = false;
   Container->ResetViews();
 }
 

@@ -122,8 +122,7 @@ void TSearchExport::CopyNotes() {
     consider(FSource.GetNote(i), -1);
   // An attachment found never goes without its note.
   for (int i = 0; FSource.AttachPool->Filtered && i < FSource.AttachmentCount(); ++i)
-    if (const TNoteItem* note = FSource.GetAttachment(i)->GetNote(); note && !NoteVisible(note))
-      consider(note, -1);
+    if (const TNoteItem* note = FSource.GetAttachment(i)->GetNote(); note && !NoteVisible(note)) consider(note, -1);
   std::string index;
   for (const TNoteItem* note : notes) {
     if (FNew.count(note)) continue;
@@ -246,7 +245,8 @@ std::string TSearchExport::Write(const std::string& base, const std::function<vo
   others.reserve(FFiles.size());
   const auto discard = [&] {
     for (auto* files : {&data, &others})
-      for (const auto& [file, suffix] : *files) file.Discard();
+      for (const auto& [file, suffix] : *files)
+        file.Discard();
   };
   try {
     for (const TExportFile& file : FFiles) {
@@ -272,8 +272,10 @@ std::string TSearchExport::Write(const std::string& base, const std::function<vo
   // Once the journal is on disk the data files are the new project's, here or at the next
   // load; the project file and the index files follow them.
   try {
-    for (const auto& [file, suffix] : data) file.Commit();
-    for (const auto& [file, suffix] : others) file.Commit();
+    for (const auto& [file, suffix] : data)
+      file.Commit();
+    for (const auto& [file, suffix] : others)
+      file.Commit();
     if (!SyncFolder(ExtractFilePath(projectFile))) RaiseInOutError(errno);
     if (!journal.Remove()) RaiseInOutError(errno);
   } catch (...) {

@@ -7,8 +7,8 @@
 // Keys of sheets and notes are their places in their pools' full lists. The new project holds
 // each note once, whatever its caption: the notes found, the notes placed on the sheets in view
 // (on every sheet where the sheets were not searched) and the notes of the attachments found.
-// The attachments in view of exported notes go with them. An aggregation note whose sheet is not exported becomes an ordinary note. Positions and
-// links go with their sheet when both their notes are exported.
+// The attachments in view of exported notes go with them. An aggregation note whose sheet is not exported becomes an
+// ordinary note. Positions and links go with their sheet when both their notes are exported.
 #include "model/Container.h"
 
 #include <functional>

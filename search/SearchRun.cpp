@@ -8,7 +8,8 @@ namespace qel {
 
 TPreparedGroup::TPreparedGroup(const TTextCriterion& group) : FActive(group.Active) {
   FPatterns.reserve(4);
-  for (const std::string& pattern : group.Pattern) FPatterns.emplace_back(pattern, group.CaseSensitive);
+  for (const std::string& pattern : group.Pattern)
+    FPatterns.emplace_back(pattern, group.CaseSensitive);
 }
 
 bool TPreparedGroup::HitsAll(TSearchText& text) const {

@@ -173,9 +173,12 @@ void TfrmAutoSave::FillDefaults() {
     if (!edit->text().isEmpty()) continue;
     // An empty backup location takes the default: the last project's name would be the
     // project's own data files.
-    if (edit == edLocateBackupWorkFiles) edit->setText(ToQString(FDefaultBackup));
-    else if (edit == edLocateWorkFiles) FormActivate();
-    else edit->setText("0");
+    if (edit == edLocateBackupWorkFiles)
+      edit->setText(ToQString(FDefaultBackup));
+    else if (edit == edLocateWorkFiles)
+      FormActivate();
+    else
+      edit->setText("0");
   }
 }
 
@@ -183,7 +186,8 @@ void TfrmAutoSave::SaveSettings() {
   FillDefaults();
   TRegistry registry;
   if (registry.OpenKey(kQelKey, true))
-    for (const TSetting& setting : kSettings) registry.WriteString(setting.Name, Text(this->*setting.Edit));
+    for (const TSetting& setting : kSettings)
+      registry.WriteString(setting.Name, Text(this->*setting.Edit));
   ApplyIntervals();
 }
 

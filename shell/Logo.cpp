@@ -42,7 +42,8 @@ void DrawSheet(QPainter& p, const QRectF& sheet) {
   DrawLink(p, a.center(), b.center(), -h * 0.10, link);
   DrawLink(p, a.center(), c.center(), h * 0.02, link);
   DrawLink(p, c.center(), b.center(), h * 0.07, link);
-  for (const QRectF& box : {a, b, c}) DrawNote(p, box);
+  for (const QRectF& box : {a, b, c})
+    DrawNote(p, box);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "AutoSave.h"
 #include "QELStart.h"
 #include "SaveLoad.h"
-#include "windows/sheet/SheetForm.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,7 +39,8 @@ TQELMain::TQELMain(QWidget* parent) : QMainWindow(parent) {
 
 TQELMain::~TQELMain() {
   // Child windows go before the project they show.
-  for (QMdiSubWindow* sub : MdiArea->subWindowList()) delete sub;
+  for (QMdiSubWindow* sub : MdiArea->subWindowList())
+    delete sub;
   if (NewNoteWindow) delete NewNoteWindow.data();
   if (QELMain == this) QELMain = nullptr;
   if (MainServices == this) MainServices = nullptr;
@@ -71,7 +72,8 @@ int TQELMain::ToolBarMainHeight() const { return ToolBarMain->isVisible() ? Tool
 void TQELMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Start-up runs once the window is on screen, from the message loop.
-  if (!FStarted) QTimer::singleShot(0, this, [this] {
+  if (!FStarted)
+    QTimer::singleShot(0, this, [this] {
       if (!FStarted) FormShow();
     });
 }
@@ -87,7 +89,8 @@ void TQELMain::FormShow() {
   OpenLastProject();
   BindNavigators();
   CB_Zoom->setCurrentIndex(1);
-  while (!StartForm->Done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!StartForm->Done)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   StartForm.reset();
   StartupBar = nullptr;
 }

@@ -18,8 +18,8 @@
 //     items must drop it there (close, or unbind);
 //  4. every navigator is unbound (TNavForm::SetContainer(nullptr)).
 // Then the old project is freed and the new one is bound to the navigators.
-#include "model/Container.h"
 #include "ProjectKeeper.h"
+#include "model/Container.h"
 #include "platform/qt/Dialogs.h"
 #include "windows/MainServices.h"
 
@@ -27,9 +27,9 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>

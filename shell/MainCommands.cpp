@@ -4,15 +4,15 @@
 
 #include "About.h"
 #include "AutoSave.h"
-#include "windows/DragObjects.h"
-#include "windows/sheet/SheetForm.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ShellOpen.h"
-#include "windows/search/Search.h"
-#include "windows/props/NoteProp.h"
+#include "windows/DragObjects.h"
 #include "windows/links/RelationFrm.h"
+#include "windows/props/NoteProp.h"
+#include "windows/search/Search.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

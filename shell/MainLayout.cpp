@@ -1,8 +1,8 @@
 // Arranging the child windows (fit to screen, tile, cascade) and placing the free windows.
 #include "Main.h"
 
-#include "windows/nav/Navigator.h"
 #include "platform/qt/FontScale.h"
+#include "windows/nav/Navigator.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -56,7 +56,8 @@ QRect TQELMain::WorkedInFrame(const QWidget* placed, const QWidget* workedIn) co
   if (!widget) widget = QApplication::activeWindow();
   for (; widget && widget != placed; widget = widget->parentWidget()) {
     if (!widget->isVisible()) break;
-    if (qobject_cast<const QMdiSubWindow*>(widget) || (widget->isWindow() && widget != this)) return ScreenFrame(widget);
+    if (qobject_cast<const QMdiSubWindow*>(widget) || (widget->isWindow() && widget != this))
+      return ScreenFrame(widget);
     if (widget->isWindow()) break;
   }
   // The tool bar, the main window itself, or nothing visible: the active child window.
@@ -68,8 +69,11 @@ QRect FreeWindowPlace(const QRect& area, const QSize& size, const QRect& avoid, 
   const QRect first = FreeWindowPlace(area, size, avoid);
   if (alsoAvoid.isEmpty() || !first.intersects(alsoAvoid)) return first;
   const auto at = [&](int left) { return QRect(QPoint(left, area.top()), size); };
-  const QRect candidates[] = {FreeWindowPlace(area, size, alsoAvoid), at(area.right() + 1 - size.width()),
-                              at(area.left()), at(alsoAvoid.right() + 1), at(avoid.right() + 1),
+  const QRect candidates[] = {FreeWindowPlace(area, size, alsoAvoid),
+                              at(area.right() + 1 - size.width()),
+                              at(area.left()),
+                              at(alsoAvoid.right() + 1),
+                              at(avoid.right() + 1),
                               at(avoid.left() - size.width())};
   for (const QRect& place : candidates)
     if (area.contains(place) && !place.intersects(alsoAvoid) && (avoid.isEmpty() || !place.intersects(avoid)))
@@ -100,7 +104,8 @@ void TQELMain::PlacePropertyWindow(QWidget* window, const QWidget* WorkedIn) con
   const QSize outer(FreeWindowWidth(window) + frame.left() + frame.right(), ClientHeight() - ToolBarMainHeight());
   const QRect area = FreeWindowArea();
   QRect tree;
-  if (NavForm && FrameOf(NavForm)->isVisible() && !FrameOf(NavForm)->isMinimized()) tree = ScreenFrame(FrameOf(NavForm));
+  if (NavForm && FrameOf(NavForm)->isVisible() && !FrameOf(NavForm)->isMinimized())
+    tree = ScreenFrame(FrameOf(NavForm));
   QRect place = FreeWindowPlace(area, outer, WorkedInFrame(window, WorkedIn), tree);
   // Not exactly over another free window.
   std::vector<QPoint> taken;

@@ -4,14 +4,14 @@
 
 #include "SaveLoad.h"
 #include "adpMRU.h"
-#include "windows/sheet/SheetForm.h"
 #include "platform/Convert.h"
 #include "platform/FileNames.h"
-#include "windows/search/Search.h"
+#include "platform/qt/QtConvert.h"
 #include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
-#include "platform/qt/QtConvert.h"
+#include "windows/search/Search.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -157,12 +157,14 @@ void TQELMain::ReplaceProject(std::unique_ptr<TContainer> next) {
   StorePendingEdits();
   CloseProjectWindows();
   emit ProjectReleasing(Container());
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) navigator->SetContainer(nullptr);
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    navigator->SetContainer(nullptr);
   FKeeper->Replace(std::move(next));
 }
 
 void TQELMain::CloseProjectWindows() {
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) CloseFreeWindows(navigator);
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    CloseFreeWindows(navigator);
   for (TDrawSheet* sheetWindow : ChildWindows<TDrawSheet>()) {
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(sheetWindow->parentWidget());
     if (sub) sub->close();
@@ -181,7 +183,8 @@ void TQELMain::CloseProjectWindows() {
 }
 
 void TQELMain::BindNavigators() {
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) navigator->SetContainer(Container());
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    navigator->SetContainer(Container());
   ShowNavigators();
 }
 

@@ -1,12 +1,12 @@
 // The main window's services to the other windows: walks over the child windows by class.
 #include "Main.h"
 
-#include "windows/sheet/SheetForm.h"
-#include "windows/search/Search.h"
-#include "windows/search/SearchResultsTree.h"
 #include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
+#include "windows/search/Search.h"
+#include "windows/search/SearchResultsTree.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +21,8 @@
 namespace qel {
 
 void TQELMain::RefreshNavigators(TPoolItem* Item) {
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) navigator->RefreshItem(Item, false);
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    navigator->RefreshItem(Item, false);
 }
 
 void TQELMain::RefreshSheetWindows() {
@@ -41,12 +42,14 @@ void TQELMain::RefreshSheetWindows() {
 }
 
 void TQELMain::StoreNavigatorEdits() {
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) navigator->StoreProperties();
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    navigator->StoreProperties();
 }
 
 void TQELMain::StorePendingEdits() {
   StoreNavigatorEdits();
-  for (TNavForm* navigator : ChildWindows<TNavForm>()) TPropertyFrm::StoreOwnedWindows(navigator);
+  for (TNavForm* navigator : ChildWindows<TNavForm>())
+    TPropertyFrm::StoreOwnedWindows(navigator);
   // Every window of its own, the new-note window too, stores what was typed in it.
   emit PendingEditsRequested();
 }
@@ -58,7 +61,8 @@ bool TQELMain::ExportProject(const std::string& base, const std::function<std::u
 
 bool TQELMain::IsSheetOpen(const TSheetItem* Sheet) const {
   const auto windows = ChildWindows<TDrawSheet>();
-  return Sheet && std::any_of(windows.begin(), windows.end(), [Sheet](TDrawSheet* w) { return w->GetSheet() == Sheet; });
+  return Sheet &&
+         std::any_of(windows.begin(), windows.end(), [Sheet](TDrawSheet* w) { return w->GetSheet() == Sheet; });
 }
 
 bool TQELMain::SheetExists(const TSheetItem* Sheet) const {

@@ -2,9 +2,9 @@
 // recent-file list.
 #include "Main.h"
 
-#include "windows/Icons.h"
 #include "adpMRU.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/Icons.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -114,16 +114,17 @@ void TQELMain::CreateToolBars() {
   ToolBarMain->setMovable(false);
   using M = TQELMain;
   ToolBarFile = InnerToolBar(ToolBarMain, "ToolBarFile");
-  AddToolButtons(ToolBarFile, {{&M::TB_new, "New Project", "New Project", 0, &M::TB_NewClick},
-                               {&M::TB_Open, "Open Project", "Open Project", 1, &M::TB_OpenClick},
-                               {&M::TB_Save, "Save Project", "Save Project", 2, &M::TB_SaveClick},
-                               {},
-                               {&M::TB_Print, "Print the active sheet", "Print the active sheet", 10, &M::TB_PrintClick},
-                               {},
-                               {&M::TB_Exit, "Exit QEL", "Exit QEL", 15, &M::TB_ExitClick},
-                               {},
-                               {&M::tbImport, "Import", "Import File", 18, &M::tbImportClick},
-                               {&M::tbAutoSave, "AutoSave", "Auto Save", 19, &M::tbAutoSaveClick}});
+  AddToolButtons(ToolBarFile,
+                 {{&M::TB_new, "New Project", "New Project", 0, &M::TB_NewClick},
+                  {&M::TB_Open, "Open Project", "Open Project", 1, &M::TB_OpenClick},
+                  {&M::TB_Save, "Save Project", "Save Project", 2, &M::TB_SaveClick},
+                  {},
+                  {&M::TB_Print, "Print the active sheet", "Print the active sheet", 10, &M::TB_PrintClick},
+                  {},
+                  {&M::TB_Exit, "Exit QEL", "Exit QEL", 15, &M::TB_ExitClick},
+                  {},
+                  {&M::tbImport, "Import", "Import File", 18, &M::tbImportClick},
+                  {&M::tbAutoSave, "AutoSave", "Auto Save", 19, &M::tbAutoSaveClick}});
   ToolBarMisc = InnerToolBar(ToolBarMain, "ToolBarMisc");
   AddToolButtons(ToolBarMisc, {{&M::TB_Search, "Search", "Search", 9, &M::TB_SearchClick},
                                {},
@@ -180,7 +181,8 @@ void TQELMain::CreateMenus() {
   MI_EditCut = MI_Edit->addAction("Cu&t", QKeySequence("Ctrl+X"), this, &TQELMain::MI_EditCutClick);
   MI_EditCopy = MI_Edit->addAction("&Copy", QKeySequence("Ctrl+C"), this, &TQELMain::MI_EditCopyClick);
   MI_EditPaste = MI_Edit->addAction("&Paste", QKeySequence("Ctrl+V"), this, &TQELMain::MI_EditPasteClick);
-  for (QAction* hidden : {MI_EditCut, MI_EditCopy, MI_EditPaste}) hidden->setVisible(false);
+  for (QAction* hidden : {MI_EditCut, MI_EditCopy, MI_EditPaste})
+    hidden->setVisible(false);
 
   Search1 = bar->addMenu("&Search");
   Search1->addAction("&Global...", QKeySequence("Ctrl+G"), this, &TQELMain::MI_SearchGlobalClick);

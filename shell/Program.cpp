@@ -7,11 +7,11 @@
 #include "Logo.h"
 #include "Main.h"
 #include "SaveLoad.h"
-#include "windows/search/ExportData.h"
-#include "windows/nav/Navigator.h"
 #include "windows/links/NewLink.h"
-#include "windows/props/NoteProp.h"
 #include "windows/links/RelationFrm.h"
+#include "windows/nav/Navigator.h"
+#include "windows/props/NoteProp.h"
+#include "windows/search/ExportData.h"
 
 #include "platform/qt/Dialogs.h"
 
@@ -62,7 +62,8 @@ TProgram::TProgram() {
 }
 
 TProgram::~TProgram() {
-  for (auto it = FWindows.rbegin(); it != FWindows.rend(); ++it) delete it->data();
+  for (auto it = FWindows.rbegin(); it != FWindows.rend(); ++it)
+    delete it->data();
   RelationForm = nullptr;
   frm_about = nullptr;
   SaveLoadFrm = nullptr;

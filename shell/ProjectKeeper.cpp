@@ -56,7 +56,8 @@ std::string TProjectKeeper::PictureFolder() const { return IsUnnamed() ? std::st
 
 std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+  for (const std::string& part : parts)
+    text += (text.empty() ? "" : separator) + part;
   return text;
 }
 
@@ -101,17 +102,22 @@ bool TProjectKeeper::Write(TWrite job) {
     Report(job, *failure, boxes);
     return false;
   }
-  for (const std::string& box : boxes) ShowBox(job, box);
+  for (const std::string& box : boxes)
+    ShowBox(job, box);
   std::erase_if(FRefusals, [&job](const auto& refusal) { return refusal.first == job.Target; });
   return true;
 }
 
 std::string TProjectKeeper::Doing(TKind kind) {
   switch (kind) {
-  case TKind::UnnamedWork: return "Autosave of the work not yet named: ";
-  case TKind::Backup: return "Backup: ";
-  case TKind::Export: return "Export: ";
-  default: return "File: ";
+  case TKind::UnnamedWork:
+    return "Autosave of the work not yet named: ";
+  case TKind::Backup:
+    return "Backup: ";
+  case TKind::Export:
+    return "Export: ";
+  default:
+    return "File: ";
   }
 }
 
@@ -121,17 +127,22 @@ void TProjectKeeper::Report(const TWrite& job, const std::string& detail, const 
   // The export's error box says what went wrong; a save's message is the save's own, after
   // what the model said on the way (as "Error Creating Directory").
   std::string text = job.Kind == TKind::Export ? detail : kSaveError + detail;
-  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) text = *box + "\n" + text;
+  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box)
+    text = *box + "\n" + text;
   if (job.Kind != TKind::Save || detail.find(ExtractFilePath(job.Target)) == std::string::npos)
     text += "\n" + Doing(job.Kind) + job.Target;
   if (!FRefusals.insert({job.Target, text}).second && job.Timed) return;
-  if (job.Kind == TKind::Export) MessageDlg(text, TMsgDlgType::mtError, mbOK);
-  else FMain.ShowMessage(text);
+  if (job.Kind == TKind::Export)
+    MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  else
+    FMain.ShowMessage(text);
 }
 
 void TProjectKeeper::ShowErrorBox(const std::string& text) {
-  if (FCurrent) FBoxes.push_back(text);
-  else MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  if (FCurrent)
+    FBoxes.push_back(text);
+  else
+    MessageDlg(text, TMsgDlgType::mtError, mbOK);
 }
 
 // A box of a write that succeeded: told once for a timed one, as a refusal is.

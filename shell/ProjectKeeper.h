@@ -141,16 +141,16 @@ private:
   std::unique_ptr<TContainer> FProject;
   std::unique_ptr<TProjectLock> FOpenHold; // while the open project has a name
   TKind FSaving = TKind::None;
-  std::optional<TWrite> FCurrent; // the write under way, for the model's error boxes
+  std::optional<TWrite> FCurrent;  // the write under way, for the model's error boxes
   std::vector<std::string> FBoxes; // the model's error boxes during it
   bool FAutoSaveDue = false;
   bool FBackupDue = false;
   bool FLoading = false;
   // What the timers last wrote where: a fingerprint of the project's bytes by file name.
   std::map<std::string, size_t> FWritten;
-  std::string FUnnamedWork;  // the name proposed for the unnamed work
-  bool FUnnamedReserved = false; // this program created that work file
-  bool FChanged = false;         // changed by the user since it was made or opened
+  std::string FUnnamedWork;                                // the name proposed for the unnamed work
+  bool FUnnamedReserved = false;                           // this program created that work file
+  bool FChanged = false;                                   // changed by the user since it was made or opened
   std::set<std::pair<std::string, std::string>> FRefusals; // (name, text) shown for a save
   bool FRecentRefused = false;
 };

@@ -36,10 +36,10 @@ bool TProjectKeeper::Export(const std::string& base, const std::function<std::un
                  mbYesNo) != mrYes)
     return false;
   const bool written = Write({TKind::Export, target, false, [&](TWrite&) {
-                               const std::unique_ptr<TSearchExport> exported = build();
-                               const std::string note = exported->Write(base, step);
-                               if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
-                             }});
+                                const std::unique_ptr<TSearchExport> exported = build();
+                                const std::string note = exported->Write(base, step);
+                                if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + target);
+                              }});
   RunDueSaves(); // the ticks that came meanwhile
   return written;
 }

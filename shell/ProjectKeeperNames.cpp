@@ -27,7 +27,8 @@ std::string TProjectKeeper::UnnamedWorkName() {
   const std::string folder = WorkFilesFolder();
   const std::string stamp = FromQString(QDateTime::currentDateTime().toString("yyyy-MM-dd HHmmss"));
   std::string name = folder + "Noname " + stamp + ".qel";
-  for (int i = 2; taken(name); ++i) name = folder + "Noname " + stamp + " (" + std::to_string(i) + ").qel";
+  for (int i = 2; taken(name); ++i)
+    name = folder + "Noname " + stamp + " (" + std::to_string(i) + ").qel";
   FUnnamedWork = name;
   if (frmAutoSave) {
     frmAutoSave->ProjectNamed(name);
@@ -86,7 +87,8 @@ bool TProjectKeeper::BackupLocationAccepted(const std::string& location, const s
   const std::vector<std::string> existing = ExistingDataFiles(backup);
   if (existing.empty()) return true;
   std::string text = "Each backup in " + ExtractFileName(backup) + " would replace data files of another project:\r";
-  for (const std::string& file : existing) text += file + "\r";
+  for (const std::string& file : existing)
+    text += file + "\r";
   text += "Use this backup location?";
   return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
 }

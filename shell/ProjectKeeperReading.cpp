@@ -134,8 +134,9 @@ void TProjectKeeper::SayIfReadOnly(const std::string& FileName) {
   const std::vector<std::string> files = ReadOnlyFiles(FileName);
   if (files.empty()) return;
   std::string text = ExtractFileName(FileName) + " is read-only: changes cannot be saved under its name. "
-                     "Save As keeps them under another name.";
-  for (const std::string& file : files) text += "\n" + file;
+                                                 "Save As keeps them under another name.";
+  for (const std::string& file : files)
+    text += "\n" + file;
   FMain.ShowMessage(text);
 }
 

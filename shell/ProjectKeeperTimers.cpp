@@ -14,9 +14,9 @@ namespace {
 // Tells two states of a project apart by the bytes its data files would get.
 size_t ProjectFingerprint(const TContainer& project) {
   size_t print = project.Grid ? 1 : 0;
-  for (const TPool* pool : std::initializer_list<const TPool*>{project.SheetPool.get(), project.NotePool.get(),
-                                                              project.RelationPool.get(), project.PosPool.get(),
-                                                              project.AttachPool.get(), project.LinkPool.get()})
+  for (const TPool* pool :
+       std::initializer_list<const TPool*>{project.SheetPool.get(), project.NotePool.get(), project.RelationPool.get(),
+                                           project.PosPool.get(), project.AttachPool.get(), project.LinkPool.get()})
     print = print * 1000003u ^ std::hash<std::string>{}(pool->SaveBytes());
   return print;
 }

@@ -21,7 +21,8 @@ std::vector<std::string> TProjectKeeper::CopyNoteImages(const std::string& folde
     const std::vector<std::string> files = ForeignPicturesToCopy(*FProject, folder);
     if (!files.empty()) {
       std::string text = "The project names pictures outside its folder:";
-      for (const std::string& file : files) text += "\r" + ExtractFileName(file) + "   in " + ExtractFilePath(file);
+      for (const std::string& file : files)
+        text += "\r" + ExtractFileName(file) + "   in " + ExtractFilePath(file);
       text += "\rCopy them into the project's folder " + IncludeTrailingPathDelimiter(folder) +
               ", so that they travel with it? No leaves them where they are.";
       const bool copy = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
@@ -57,7 +58,8 @@ bool TProjectKeeper::Save(const std::string& FileName, bool timed) {
   if (saved && !notCopied.empty() && !timed) {
     std::string text = "These pictures could not be copied into the project's folder; their notes still refer "
                        "to them where they are:";
-    for (const std::string& line : notCopied) text += "\n" + line;
+    for (const std::string& line : notCopied)
+      text += "\n" + line;
     FMain.ShowMessage(text);
   }
   RunDueSaves();
@@ -70,9 +72,12 @@ bool TProjectKeeper::SaveAsDialog() {
   dialog.InitialDir = folder.empty() ? GetCurrentDir() : ExcludeTrailingPathDelimiter(folder);
   dialog.FileName = ExtractFileName(FProject->FileName);
   bool chosen = Dialogs().SaveDialog(dialog) && !dialog.FileName.empty();
-  if (chosen && MayReplaceDataFiles(dialog.FileName)) FProject->FileName = dialog.FileName;
-  else chosen = false;
-  for (TNavForm* navigator : FMain.ChildWindows<TNavForm>()) navigator->RefreshProject(FProject.get(), false);
+  if (chosen && MayReplaceDataFiles(dialog.FileName))
+    FProject->FileName = dialog.FileName;
+  else
+    chosen = false;
+  for (TNavForm* navigator : FMain.ChildWindows<TNavForm>())
+    navigator->RefreshProject(FProject.get(), false);
   return chosen;
 }
 
@@ -88,8 +93,8 @@ bool TProjectKeeper::SaveAs() {
 bool TProjectKeeper::QuerySave() {
   FMain.StorePendingEdits();
   if (!FProject->IsModified()) return true;
-  const int answer = MessageDlg(FProject->FileName + " is modified. Save before closing?", TMsgDlgType::mtConfirmation,
-                                mbYesNoCancel);
+  const int answer =
+      MessageDlg(FProject->FileName + " is modified. Save before closing?", TMsgDlgType::mtConfirmation, mbYesNoCancel);
   if (answer == mrNo) return true;
   if (answer != mrYes) return false;
   if (!IsUnnamed()) return Save(FProject->FileName);
@@ -108,7 +113,8 @@ bool TProjectKeeper::MayReplaceDataFiles(const std::string& projectFile) {
   if (owners.empty() && FileExists(FindFileNoCase(projectFile))) return true;
   std::string text = "Saving as " + ExtractFileName(projectFile) + " would replace ";
   text += owners.empty() ? "data files of another project:\r" : "the data files of " + owners + ":\r";
-  for (const std::string& file : existing) text += file + "\r";
+  for (const std::string& file : existing)
+    text += file + "\r";
   text += "A project's data files are named after its name up to the first full stop";
   if (!owners.empty())
     text += ", so " + owners + " would then open the new state, and the state saved under it would be lost";

@@ -39,8 +39,7 @@ TStartForm::TStartForm(QWidget* owner) : QWidget(owner, Qt::SplashScreen | Qt::F
   TR_KillTimer = new QTimer(this);
   TR_KillTimer->setInterval(TickInterval);
   connect(TR_KillTimer, &QTimer::timeout, this, &TStartForm::TR_KillTimerTimer);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   FormCreate();
 }
 

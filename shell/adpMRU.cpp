@@ -106,7 +106,8 @@ void TadpMRU::LoadFromRegistry() {
     if (auto n = MruNumber(name); n && *n >= 1 && *n <= FMaxItems) stored[*n] = registry.ReadString(name);
   BeginUpdate();
   FFiles.clear();
-  for (auto& [n, file] : stored) FFiles.push_back(file);
+  for (auto& [n, file] : stored)
+    FFiles.push_back(file);
   Changed();
   EndUpdate();
 }
@@ -118,7 +119,8 @@ bool TadpMRU::SaveToRegistry() {
   // Every old entry goes, so none comes back from behind a gap.
   for (const std::string& name : registry.GetValueNames())
     if (MruNumber(name)) registry.DeleteValue(name);
-  for (size_t i = 0; i < FFiles.size(); ++i) registry.WriteString("MRU" + IntToStr(static_cast<long long>(i + 1)), FFiles[i]);
+  for (size_t i = 0; i < FFiles.size(); ++i)
+    registry.WriteString("MRU" + IntToStr(static_cast<long long>(i + 1)), FFiles[i]);
   return registry.CloseKey();
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 namespace qel {
 
 // An entry the list added to its menu; other entries of that menu are left alone.

@@ -19,7 +19,8 @@ void TMultiDragObject::Insert(int I, TPoolItem* Item) {
 
 void TMultiDragObject::Assign(const std::vector<TPoolItem*>& List) {
   FItems.clear();
-  for (TPoolItem* item : List) Add(item);
+  for (TPoolItem* item : List)
+    Add(item);
 }
 
 void TDragNotes::ComputeOffsets(const TSheetItem* Sheet, int X, int Y) {

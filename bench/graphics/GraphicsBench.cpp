@@ -40,8 +40,10 @@ struct TBigSheet {
     TRelation relation;
     relation.Name = "depends on";
     TRelationItem* type = Container.AddRelation(relation);
-    for (int i = 0; i < kNotes; ++i) AddNote(i, random);
-    for (int i = 0; i < kLinks; ++i) AddLink(i, type, random);
+    for (int i = 0; i < kNotes; ++i)
+      AddNote(i, random);
+    for (int i = 0; i < kLinks; ++i)
+      AddLink(i, type, random);
   }
 
   void AddNote(int i, std::mt19937& random) {
@@ -123,7 +125,8 @@ struct TViewAt {
 void BM_PaintSheet(benchmark::State& state) {
   TViewAt view(int(state.range(0)));
   view.Paint(); // pictures decoded once, as after the first paint
-  for (auto _ : state) view.Paint();
+  for (auto _ : state)
+    view.Paint();
   state.counters["pictures decoded"] = double(PictureCache().DecodeCount());
 }
 BENCHMARK(BM_PaintSheet)->Arg(20)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -164,4 +167,3 @@ BENCHMARK(BM_LinkAt)->Arg(20)->Arg(80)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleAt)->Arg(80)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

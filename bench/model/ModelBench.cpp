@@ -2,11 +2,11 @@
 // the same files and splits them into lines and fields, on one thread. Load and baseline run
 // also each in a fresh process (this program started again for one run), as a user's load
 // does; there the baseline runs twice: reading the bytes into memory, and through TFileBytes
-// as the load does. Ten saves in a row in a fresh process print the resident memory after each. Save is set against writing the same bytes to six files with the same calls.
-// A fresh load also counts its resident memory against the files' bytes; a save's peak growth
-// of resident memory is set against the files' bytes and against a raw write's; deleting every
-// tenth note from the end against the same from the start. QEL_BENCH_1M=1 adds a million
-// notes to the fresh-process runs and the deletions. Prints the ratios.
+// as the load does. Ten saves in a row in a fresh process print the resident memory after each. Save is set against
+// writing the same bytes to six files with the same calls. A fresh load also counts its resident memory against the
+// files' bytes; a save's peak growth of resident memory is set against the files' bytes and against a raw write's;
+// deleting every tenth note from the end against the same from the start. QEL_BENCH_1M=1 adds a million notes to the
+// fresh-process runs and the deletions. Prints the ratios.
 #include "GeneratedProject.h"
 #include "ProcessCpu.h"
 #include "model/Container.h"
@@ -67,7 +67,8 @@ template <class Field> size_t SplitFiles(const std::string& file, bool mapped = 
 
 template <class Field> void ReadAndSplit(benchmark::State& state) {
   std::string file = ProjectFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(SplitFiles<Field>(file));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SplitFiles<Field>(file));
 }
 
 // Fields as views into the file's bytes: the least any reader does.
@@ -158,8 +159,10 @@ int RunSavePeak(const std::string& file, bool raw) {
     const double before = ResidentMB();
     const auto start = std::chrono::steady_clock::now();
     if (raw) {
-      for (auto& [name, bytes] : files) WriteFileBytes(name + ".saving", bytes);
-      for (auto& [name, bytes] : files) RenameFile(name + ".saving", name);
+      for (auto& [name, bytes] : files)
+        WriteFileBytes(name + ".saving", bytes);
+      for (auto& [name, bytes] : files)
+        RenameFile(name + ".saving", name);
     } else {
       c->SaveDataFiles(out);
     }
@@ -174,7 +177,8 @@ int RunSavePeak(const std::string& file, bool raw) {
 // The six data files' bytes in MB.
 double FilesMB(const std::string& file) {
   double bytes = 0;
-  for (const char* suffix : kSuffixes) bytes += double(std::filesystem::file_size(TContainer::DataFileName(file, suffix)));
+  for (const char* suffix : kSuffixes)
+    bytes += double(std::filesystem::file_size(TContainer::DataFileName(file, suffix)));
   return bytes / (1024.0 * 1024.0);
 }
 
@@ -259,7 +263,8 @@ void BM_Save(benchmark::State& state) {
   c.Load(file);
   std::string out = ExtractFilePath(file) + "saved.qel";
   bench::TProcessCpu cpu(state);
-  for (auto _ : state) c.SaveDataFiles(out);
+  for (auto _ : state)
+    c.SaveDataFiles(out);
   cpu.Report();
 }
 
@@ -277,7 +282,8 @@ void BM_RawWrite(benchmark::State& state) {
       DeleteFile(name + ".saving");
       CreateFileBytes(name + ".saving", bytes);
     }
-    for (auto& [name, bytes] : files) RenameFile(name + ".saving", name);
+    for (auto& [name, bytes] : files)
+      RenameFile(name + ".saving", name);
   }
 }
 
@@ -305,10 +311,12 @@ void DeleteTenthOfTheNotes(benchmark::State& state, bool fromTheEnd) {
     auto c = std::make_unique<TContainer>();
     c->Load(file);
     std::vector<TNoteItem*> victims;
-    for (int i = 0; i < c->NoteCount(); i += 10) victims.push_back(c->GetNote(i));
+    for (int i = 0; i < c->NoteCount(); i += 10)
+      victims.push_back(c->GetNote(i));
     if (fromTheEnd) std::reverse(victims.begin(), victims.end());
     state.ResumeTiming();
-    for (TNoteItem* note : victims) note->Delete();
+    for (TNoteItem* note : victims)
+      note->Delete();
     state.PauseTiming();
     c.reset();
     state.ResumeTiming();
@@ -331,11 +339,13 @@ void BM_DeletePositionsOfOneSheet(benchmark::State& state) {
     std::unique_ptr<TContainer> c = bench::GenerateProject(shape);
     TSheetItem* sheet = c->SheetPool->GetAllItem(0);
     std::vector<TPosItem*> victims;
-    for (TPoolItem* pos : sheet->Positions) victims.push_back(static_cast<TPosItem*>(pos));
+    for (TPoolItem* pos : sheet->Positions)
+      victims.push_back(static_cast<TPosItem*>(pos));
     if (state.range(1) == 1) std::reverse(victims.begin(), victims.end());
     if (state.range(1) == 2) std::shuffle(victims.begin(), victims.end(), std::mt19937(5));
     state.ResumeTiming();
-    for (TPosItem* pos : victims) pos->Delete();
+    for (TPosItem* pos : victims)
+      pos->Delete();
     state.PauseTiming();
     if (sheet->PositionCount() != 0) state.SkipWithError("positions left");
     c.reset();
@@ -353,14 +363,16 @@ void BM_SavesInARowResident(benchmark::State& state) {
     FILE* child = popen(command.c_str(), "r");
     std::vector<double> resident(kSavesInARow + 1);
     bool read = child != nullptr;
-    for (double& mb : resident) read = read && std::fscanf(child, "%lf", &mb) == 1;
+    for (double& mb : resident)
+      read = read && std::fscanf(child, "%lf", &mb) == 1;
     if (child) pclose(child);
     if (!read) {
       state.SkipWithError("the child run failed");
       return;
     }
     std::printf("resident MB after the load: %.1f; after each save:", resident[0]);
-    for (int i = 1; i <= kSavesInARow; ++i) std::printf(" %.1f", resident[size_t(i)]);
+    for (int i = 1; i <= kSavesInARow; ++i)
+      std::printf(" %.1f", resident[size_t(i)]);
     std::printf("\n");
     state.counters["RSS MB after save 1"] = resident[1];
     state.counters["RSS MB after save 10"] = resident[kSavesInARow];
@@ -390,7 +402,8 @@ BENCHMARK(BM_DeletePositionsOfOneSheet)->ArgsProduct({{10000, 100000}, {0, 1, 2}
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs)
+      Times[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> Times;
@@ -418,8 +431,11 @@ int main(int argc, char** argv) {
                                                   {"BM_FreshSavePeak", BM_FreshSavePeak},
                                                   {"BM_FreshRawWritePeak", BM_FreshRawWritePeak}};
     for (auto [name, run] : fresh)
-      benchmark::RegisterBenchmark(name, run)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotes", BM_DeleteTenthOfTheNotes)->Arg(1000000)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name, run)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(
+          benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotes", BM_DeleteTenthOfTheNotes)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DeleteTenthOfTheNotesFromTheEnd", BM_DeleteTenthOfTheNotesFromTheEnd)
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
@@ -435,7 +451,8 @@ int main(int argc, char** argv) {
     std::printf("load / read-and-split baseline, %6d notes: %.2f (fields as views), %.2f (fields as strings)\n", n,
                 load->second / views->second, load->second / strings->second);
   }
-  for (int n : {1000, 10000, 100000}) PrintRatio(reporter, "BM_Save", "BM_RawWrite", "/" + std::to_string(n));
+  for (int n : {1000, 10000, 100000})
+    PrintRatio(reporter, "BM_Save", "BM_RawWrite", "/" + std::to_string(n));
   for (int n : {1000, 10000, 100000})
     PrintRatio(reporter, "BM_DeleteTenthOfTheNotesFromTheEnd", "BM_DeleteTenthOfTheNotes", "/" + std::to_string(n));
   PrintRatio(reporter, "BM_FreshLoad", "BM_FreshReadAndSplit", "/100000/iterations:5/manual_time");

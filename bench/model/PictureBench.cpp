@@ -32,7 +32,8 @@ std::string Bitmap(int i) {
   bytes[18] = bytes[22] = 4;
   bytes[26] = 1;
   bytes[28] = 24;
-  for (size_t p = 54; p < bytes.size(); ++p) bytes[p] = char(i + int(p));
+  for (size_t p = 54; p < bytes.size(); ++p)
+    bytes[p] = char(i + int(p));
   return bytes;
 }
 
@@ -56,9 +57,11 @@ void BM_FirstSave(benchmark::State& state) {
     auto project = bench::GenerateProject(shape);
     for (int i = 0; i < pictures; ++i)
       project->GetNote(i * (notes / pictures))->SetImage(outside + "picture" + std::to_string(i) + ".bmp");
-    for (int i = 0; i < pictures; ++i) project->ForeignPictures.insert(outside + "picture" + std::to_string(i) + ".bmp");
+    for (int i = 0; i < pictures; ++i)
+      project->ForeignPictures.insert(outside + "picture" + std::to_string(i) + ".bmp");
     project->ForeignPicturesAnswer = TContainer::TForeignAnswer::Copy;
-    const std::filesystem::path folder = Dir() / ("save" + std::to_string(notes) + "-" + std::to_string(pictures) + "-" + std::to_string(run++));
+    const std::filesystem::path folder =
+        Dir() / ("save" + std::to_string(notes) + "-" + std::to_string(pictures) + "-" + std::to_string(run++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "project.qel").string();

@@ -41,14 +41,16 @@ std::string NoteText(int i) {
 // A body whose every word holds a letter with an accent (Latin-1), or the same words without
 // the accents.
 std::string WordsText(int i, bool accented) {
-  const char* const words[] = {"\\'c9t\\'e9", "for\\'eat", "m\\'e4rkte", "\\'d6fen", "stra\\'dfe", "na\\'efve",
-                               "gar\\'e7on", "se\\'f1or", "\\'c5se", "fj\\'f8rd", "caf\\'e9", "S\\'fcd"};
+  const char* const words[] = {"\\'c9t\\'e9", "for\\'eat", "m\\'e4rkte", "\\'d6fen",  "stra\\'dfe", "na\\'efve",
+                               "gar\\'e7on",  "se\\'f1or", "\\'c5se",    "fj\\'f8rd", "caf\\'e9",   "S\\'fcd"};
   std::string text = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
-                     "\\viewkind4\\uc1\\pard\\f0\\fs20 Note " + std::to_string(i) + ":";
+                     "\\viewkind4\\uc1\\pard\\f0\\fs20 Note " +
+                     std::to_string(i) + ":";
   for (int k = 0; k < 40; ++k) {
     std::string word = words[(i + k * 7) % 12];
     if (!accented) // each \'hh a plain letter
-      for (size_t at; (at = word.find("\\'")) != std::string::npos;) word.replace(at, 4, "e");
+      for (size_t at; (at = word.find("\\'")) != std::string::npos;)
+        word.replace(at, 4, "e");
     text += ' ' + word;
   }
   text += i % 100 == 0 ? " zebra" : " horse";
@@ -118,7 +120,8 @@ BENCHMARK(BM_MemoSearchAccented)->UseRealTime()->Unit(benchmark::kMillisecond);
 // The search form alone (NFC, folded) of the plain texts of those bodies, on one thread.
 void SearchFormOf(benchmark::State& state, TContainer& project) {
   std::vector<std::string> plain(kNotes);
-  for (int i = 0; i < kNotes; ++i) RtfToPlainUtf8(project.NotePool->GetAllItem(i)->Data.Text, plain[size_t(i)]);
+  for (int i = 0; i < kNotes; ++i)
+    RtfToPlainUtf8(project.NotePool->GetAllItem(i)->Data.Text, plain[size_t(i)]);
   TSearchText text;
   for (auto _ : state)
     for (const std::string& body : plain) {

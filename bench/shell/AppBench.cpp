@@ -4,7 +4,6 @@
 // the peak resident memory. Options: --notes=N for another size; --write=FILE only writes the
 // project as FILE (a .qel name), to try the program on it.
 #include "GeneratedProject.h"
-#include "windows/sheet/SheetForm.h"
 #include "model/Container.h"
 #include "platform/FileNames.h"
 #include "platform/qt/Registry.h"
@@ -12,6 +11,7 @@
 #include "shell/Program.h"
 #include "shell/ProjectFile.h"
 #include "windows/nav/Navigator.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -63,6 +63,11 @@ void BM_ImportTurns(benchmark::State& state) {
   }
   turns.Report(state);
 }
-BENCHMARK(BM_ImportTurns)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTurns)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

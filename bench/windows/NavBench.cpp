@@ -207,7 +207,8 @@ void BM_DropNotesOnSelectedSheet(benchmark::State& state) {
   for (auto _ : state) {
     if (placed) {
       int x = 0;
-      for (TPoolItem* note : notes) project.PlaceNote(static_cast<TNoteItem*>(note), sheet, x += 10, 20);
+      for (TPoolItem* note : notes)
+        project.PlaceNote(static_cast<TNoteItem*>(note), sheet, x += 10, 20);
     } else {
       auto object = std::make_unique<TDragNotes>(nullptr);
       object->Assign(notes);
@@ -216,7 +217,8 @@ void BM_DropNotesOnSelectedSheet(benchmark::State& state) {
     }
     QApplication::processEvents();
     state.PauseTiming();
-    for (TPoolItem* note : notes) project.FindPosition(static_cast<TNoteItem*>(note), sheet)->Delete();
+    for (TPoolItem* note : notes)
+      project.FindPosition(static_cast<TNoteItem*>(note), sheet)->Delete();
     QApplication::processEvents();
     state.ResumeTiming();
   }
@@ -244,7 +246,8 @@ void BM_NotesAddedWithNotesListShown(benchmark::State& state) {
     }
     QApplication::processEvents();
     state.PauseTiming();
-    for (TNoteItem* note : added) note->Delete();
+    for (TNoteItem* note : added)
+      note->Delete();
     shown.Navigator.RefreshItem(nullptr, false);
     QApplication::processEvents();
     state.ResumeTiming();
@@ -281,4 +284,3 @@ BENCHMARK(BM_NoteList)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kM
 BENCHMARK(BM_NoteList)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-

@@ -42,9 +42,9 @@ std::string PerParagraphNote(int paragraphs, int shape) {
   std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\viewkind4\\uc1";
   for (int i = 0; i < paragraphs; ++i) {
     const bool nested = shape == 1 && i % 3 == 2;
-    rtf += std::string("\\pard{\\*\\pn") + (nested || shape == 2 ? "\\pnlvlbody\\pndec" : "\\pnlvlblt") + "\\pnindent0\\pnstart" +
-           std::to_string(shape == 2 ? i + 1 : 1) + "}" + (i % 2 ? "\\qc" : "") + (nested ? "\\ilvl1" : "") + " Item " +
-           std::to_string(i) + "\\par\r\n";
+    rtf += std::string("\\pard{\\*\\pn") + (nested || shape == 2 ? "\\pnlvlbody\\pndec" : "\\pnlvlblt") +
+           "\\pnindent0\\pnstart" + std::to_string(shape == 2 ? i + 1 : 1) + "}" + (i % 2 ? "\\qc" : "") +
+           (nested ? "\\ilvl1" : "") + " Item " + std::to_string(i) + "\\par\r\n";
   }
   return rtf + "}";
 }
@@ -77,9 +77,11 @@ std::string NumberedNote(int items, int form) {
     const std::string number = std::to_string(i);
     if (form == 0) rtf += "{\\listtext " + number + ".\\tab}\\pard\\ls1\\fi-360\\li720 ";
     if (form == 1)
-      rtf += "{\\pntext " + number + ".\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}"
+      rtf += "{\\pntext " + number +
+             ".\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}"
              "\\fi-360\\li720 ";
-    if (form == 2) rtf += "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 ";
+    if (form == 2)
+      rtf += "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 ";
     rtf += "Item " + number + " with \\b some\\b0  words\\par\r\n";
   }
   return rtf + "\\pard\\par\r\n}\r\n";
@@ -94,7 +96,8 @@ BENCHMARK(BM_ReadRtfNumberedList)->ArgsProduct({{5000, 10000, 20000}, {0, 1, 2}}
 void BM_WriteRtfNumberedList(benchmark::State& state) {
   QTextDocument document;
   ReadRtf(NumberedNote(static_cast<int>(state.range(0)), 1), document);
-  for (auto _ : state) benchmark::DoNotOptimize(WriteRtf(document).size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WriteRtf(document).size());
 }
 BENCHMARK(BM_WriteRtfNumberedList)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

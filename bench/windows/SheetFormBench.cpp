@@ -7,8 +7,8 @@
 #include "JpegWriter.h"
 #include "graphics/BSpline.h"
 #include "graphics/PictureCache.h"
-#include "windows/sheet/SheetForm.h"
 #include "graphics/SheetView.h"
+#include "windows/sheet/SheetForm.h"
 
 #include "model/Container.h"
 

@@ -17,19 +17,21 @@ using namespace qel;
 namespace {
 
 std::array<TPool*, 6> ReadOrder(TContainer& c) {
-  return {c.SheetPool.get(), c.NotePool.get(), c.RelationPool.get(), c.PosPool.get(), c.AttachPool.get(),
-          c.LinkPool.get()};
+  return {c.SheetPool.get(), c.NotePool.get(),   c.RelationPool.get(),
+          c.PosPool.get(),   c.AttachPool.get(), c.LinkPool.get()};
 }
 
 std::vector<std::string> SaveAll(TContainer& c) {
   std::vector<std::string> files;
-  for (TPool* pool : ReadOrder(c)) files.push_back(pool->SaveBytes());
+  for (TPool* pool : ReadOrder(c))
+    files.push_back(pool->SaveBytes());
   return files;
 }
 
 void LoadAll(TContainer& c, const std::vector<std::string_view>& files, const TImportOffsets* import) {
   auto pools = ReadOrder(c);
-  for (size_t i = 0; i < pools.size(); ++i) pools[i]->LoadBytes(i < files.size() ? files[i] : std::string_view(), import);
+  for (size_t i = 0; i < pools.size(); ++i)
+    pools[i]->LoadBytes(i < files.size() ? files[i] : std::string_view(), import);
 }
 
 // A few items of the project's own for imports to land behind.

@@ -35,28 +35,40 @@ QString QtFilter(const std::string& filter) {
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {
-  case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-  case TMsgDlgType::mtError: return QMessageBox::Critical;
-  case TMsgDlgType::mtInformation: return QMessageBox::Information;
-  case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-  default: return QMessageBox::NoIcon;
+  case TMsgDlgType::mtWarning:
+    return QMessageBox::Warning;
+  case TMsgDlgType::mtError:
+    return QMessageBox::Critical;
+  case TMsgDlgType::mtInformation:
+    return QMessageBox::Information;
+  case TMsgDlgType::mtConfirmation:
+    return QMessageBox::Question;
+  default:
+    return QMessageBox::NoIcon;
   }
 }
 
 constexpr std::pair<TMsgDlgButtons, QMessageBox::StandardButton> kButtons[] = {
-    {mbYes, QMessageBox::Yes},     {mbNo, QMessageBox::No},         {mbOK, QMessageBox::Ok},
+    {mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},       {mbOK, QMessageBox::Ok},
     {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry},
     {mbIgnore, QMessageBox::Ignore}};
 
 int ResultOf(QMessageBox::StandardButton button) {
   switch (button) {
-  case QMessageBox::Yes: return mrYes;
-  case QMessageBox::No: return mrNo;
-  case QMessageBox::Ok: return mrOk;
-  case QMessageBox::Abort: return mrAbort;
-  case QMessageBox::Retry: return mrRetry;
-  case QMessageBox::Ignore: return mrIgnore;
-  default: return mrCancel;
+  case QMessageBox::Yes:
+    return mrYes;
+  case QMessageBox::No:
+    return mrNo;
+  case QMessageBox::Ok:
+    return mrOk;
+  case QMessageBox::Abort:
+    return mrAbort;
+  case QMessageBox::Retry:
+    return mrRetry;
+  case QMessageBox::Ignore:
+    return mrIgnore;
+  default:
+    return mrCancel;
   }
 }
 
@@ -143,11 +155,16 @@ std::string ApplicationTitle() {
 
 std::string MessageCaption(TMsgDlgType type) {
   switch (type) {
-  case TMsgDlgType::mtWarning: return "Warning";
-  case TMsgDlgType::mtError: return "Error";
-  case TMsgDlgType::mtInformation: return "Information";
-  case TMsgDlgType::mtConfirmation: return "Confirm";
-  default: return ApplicationTitle();
+  case TMsgDlgType::mtWarning:
+    return "Warning";
+  case TMsgDlgType::mtError:
+    return "Error";
+  case TMsgDlgType::mtInformation:
+    return "Information";
+  case TMsgDlgType::mtConfirmation:
+    return "Confirm";
+  default:
+    return ApplicationTitle();
   }
 }
 

@@ -13,8 +13,8 @@ QString ToQString(std::string_view ansi) {
 }
 
 std::string FromQString(const QString& text) {
-  return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                         static_cast<size_t>(text.size())));
+  return Utf16ToAnsi(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 namespace {
@@ -43,7 +43,8 @@ std::string TextFileBytes(const QString& text) {
   const bool fits = std::all_of(text.begin(), text.end(), [](QChar c) { return AnsiByteOf(c.unicode()) >= 0; });
   if (fits) {
     std::string ansi = FromQString(text);
-    const bool ascii = std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     QString asUtf8;
     // Bytes such as "Ã©" would read back as UTF-8 ("é").
     if (ascii || !DecodeUtf8(ansi, asUtf8)) return ansi;

@@ -11,8 +11,10 @@ namespace {
 
 // The QSettings group of a key, or nothing for a key outside the program's own.
 std::optional<std::string> GroupOf(std::string key) {
-  while (!key.empty() && key.front() == '\\') key.erase(0, 1);
-  while (!key.empty() && key.back() == '\\') key.pop_back();
+  while (!key.empty() && key.front() == '\\')
+    key.erase(0, 1);
+  while (!key.empty() && key.back() == '\\')
+    key.pop_back();
   const std::string root = kQelKey;
   if (AnsiLowerCase(key.substr(0, root.size())) != AnsiLowerCase(root)) return std::nullopt;
   if (key.size() == root.size()) return std::string();
@@ -86,7 +88,8 @@ bool TRegistry::DeleteValue(const std::string& Name) {
 std::vector<std::string> TRegistry::GetValueNames() const {
   std::vector<std::string> names;
   if (FSettings)
-    for (const QString& key : FSettings->childKeys()) names.push_back(FromQString(key));
+    for (const QString& key : FSettings->childKeys())
+      names.push_back(FromQString(key));
   return names;
 }
 

@@ -7,13 +7,20 @@ namespace {
 
 const char* KindName(TDialogKind kind) {
   switch (kind) {
-  case TDialogKind::Message: return "message box";
-  case TDialogKind::Input: return "input box";
-  case TDialogKind::Open: return "open dialog";
-  case TDialogKind::Save: return "save dialog";
-  case TDialogKind::Directory: return "folder dialog";
-  case TDialogKind::Color: return "colour dialog";
-  case TDialogKind::Print: return "print dialog";
+  case TDialogKind::Message:
+    return "message box";
+  case TDialogKind::Input:
+    return "input box";
+  case TDialogKind::Open:
+    return "open dialog";
+  case TDialogKind::Save:
+    return "save dialog";
+  case TDialogKind::Directory:
+    return "folder dialog";
+  case TDialogKind::Color:
+    return "colour dialog";
+  case TDialogKind::Print:
+    return "print dialog";
   }
   return "dialog";
 }
@@ -54,8 +61,8 @@ TScriptedDialogs& TScriptedDialogs::AnswerPrint(bool accept) {
 bool TScriptedDialogs::Take(TShown shown, TAnswer& answer) {
   Shown.push_back(shown);
   if (FAnswers.empty() || FAnswers.front().Kind != shown.Kind) {
-    std::string what = std::string("unexpected ") + KindName(shown.Kind) + ": \"" + shown.Caption + "\" \"" +
-                       shown.Text + "\"";
+    std::string what =
+        std::string("unexpected ") + KindName(shown.Kind) + ": \"" + shown.Caption + "\" \"" + shown.Text + "\"";
     Failures.push_back(what);
     if (OnFailure) OnFailure(what);
     return false;

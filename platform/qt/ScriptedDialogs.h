@@ -26,10 +26,10 @@ public:
   };
   struct TAnswer {
     TDialogKind Kind = TDialogKind::Message;
-    int Result = mrOk;       // message boxes
-    bool Accept = true;      // the other boxes
-    std::string Value;       // typed text, chosen file or folder name
-    TColor Color = 0;        // colour dialog
+    int Result = mrOk;            // message boxes
+    bool Accept = true;           // the other boxes
+    std::string Value;            // typed text, chosen file or folder name
+    TColor Color = 0;             // colour dialog
     std::function<void()> During; // runs while the box is open (a timer firing, say)
   };
 

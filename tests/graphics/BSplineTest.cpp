@@ -29,7 +29,8 @@ void ExpectVertex(const TVertex& v, float x, float y) {
 
 TEST(BSpline, PassesThroughItsEndsAndMiddle) {
   TBSpline s;
-  for (float x : {0.f, 10.f, 20.f, 30.f}) s.AddVertex({x, 0, 0});
+  for (float x : {0.f, 10.f, 20.f, 30.f})
+    s.AddVertex({x, 0, 0});
   ExpectVertex(s.Evaluate(0), 0, 0);
   ExpectVertex(s.Evaluate(1), 30, 0);
   ExpectVertex(s.Evaluate(0.5f), 15, 0);
@@ -41,7 +42,8 @@ TEST(BSpline, RefusesAHundredAndFirstVertex) {
   TScriptedDialogs dialogs;
   dialogs.Answer(mrOk);
   TBSpline s;
-  for (int i = 0; i < 100; ++i) s.AddVertex({float(i), 0, 0});
+  for (int i = 0; i < 100; ++i)
+    s.AddVertex({float(i), 0, 0});
   EXPECT_TRUE(dialogs.Shown.empty());
   s.AddVertex({1000, 0, 0});
   EXPECT_EQ(s.Count, 100);
@@ -55,9 +57,11 @@ TEST(BSpline, RefusesAHundredAndFirstVertex) {
 
 TEST(BSpline, FewerThanTwoVerticesEvaluateOnZeroedStorage) {
   TBSpline s;
-  for (float x : {5.f, 6.f, 7.f}) s.AddVertex({x, x, 0});
+  for (float x : {5.f, 6.f, 7.f})
+    s.AddVertex({x, x, 0});
   s.Reset();
-  for (float t : {0.f, 0.5f, 1.f}) ExpectVertex(s.Evaluate(t), 0, 0);
+  for (float t : {0.f, 0.5f, 1.f})
+    ExpectVertex(s.Evaluate(t), 0, 0);
   s.AddVertex({30, 60, 0});
   ExpectVertex(s.Evaluate(1), 20, 40); // two thirds of the one vertex; its neighbours are zero
   ExpectVertex(s.GetVertex(-1), 0, 0);

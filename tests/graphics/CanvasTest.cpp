@@ -65,7 +65,8 @@ TEST(Canvas, DottedFrameAndHatchLeaveWhatLiesBetween) {
   t.Canvas.Brush.Style = TBrushStyle::BDiagonal;
   t.Canvas.Rectangle(0, 0, 30, 20);
   std::string top;
-  for (int x = 0; x < 12; ++x) top += t.At(x, 0) == clBlack ? '#' : '.';
+  for (int x = 0; x < 12; ++x)
+    top += t.At(x, 0) == clBlack ? '#' : '.';
   EXPECT_EQ(top, "###...###...");
   // One hatch pixel in every eight of each inside row, on "/" diagonals.
   for (int y = 1; y < 19; ++y) {
@@ -99,7 +100,8 @@ TEST(Canvas, LinesLeaveOutTheirEndPoint) {
   x.Canvas.Pen.Mode = TPenMode::Xor;
   x.Canvas.Pen.Color = clWhite;
   x.Canvas.MoveTo(1, 1);
-  for (int i = 2; i < 30; ++i) x.Canvas.LineTo(i, i / 2);
+  for (int i = 2; i < 30; ++i)
+    x.Canvas.LineTo(i, i / 2);
   EXPECT_EQ(x.Count(clBlack, QRect(0, 0, 40, 30)), 28);
 }
 
@@ -174,9 +176,12 @@ TEST(Canvas, TextSetsThePixelsQtDraws) {
     int32_t height, x, y;
     TColor color;
   };
-  const TCase cases[] = {{"Plan <2>", -11, 10, 20, clNone},    {"jfW|gyQ \xe9\xff\xc4", -11, 3, 5, clRed},
-                         {"Wide words, kept", -40, -30, 8, clBlue}, {"jjj", 20, 180, 45, clGreen},
-                         {"Tiny", -3, 50, 58, clBlack},            {"Cut", -24, 60, -10, clNone},
+  const TCase cases[] = {{"Plan <2>", -11, 10, 20, clNone},
+                         {"jfW|gyQ \xe9\xff\xc4", -11, 3, 5, clRed},
+                         {"Wide words, kept", -40, -30, 8, clBlue},
+                         {"jjj", 20, 180, 45, clGreen},
+                         {"Tiny", -3, 50, 58, clBlack},
+                         {"Cut", -24, 60, -10, clNone},
                          {"Big", -1100, -50, -500, clRed}};
   for (const TCase& c : cases) {
     TTestImage t(200, 60, clYellow);
@@ -184,7 +189,8 @@ TEST(Canvas, TextSetsThePixelsQtDraws) {
     t.Canvas.Font.Height = c.height;
     t.Canvas.Font.Color = c.color;
     t.Canvas.Brush.Style = TBrushStyle::Clear;
-    for (int twice = 0; twice < 2; ++twice) t.Canvas.TextOut(c.x, c.y, c.text); // drawn, then from the cache
+    for (int twice = 0; twice < 2; ++twice)
+      t.Canvas.TextOut(c.x, c.y, c.text); // drawn, then from the cache
     QImage reference(200, 60, QImage::Format_RGB32);
     reference.fill(QColor::fromRgb(ToRgb32(clYellow)));
     {

@@ -15,7 +15,8 @@ TTestImage::TTestImage(int width, int height, TColor fill)
 int TTestImage::Count(TColor color, const QRect& area) const {
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) n += At(x, y) == color;
+    for (int x = area.left(); x <= area.right(); ++x)
+      n += At(x, y) == color;
   return n;
 }
 

@@ -22,7 +22,9 @@ struct TTestImage {
   // Number of pixels of the colour inside the rectangle.
   int Count(TColor color, const QRect& area) const;
   // Number of pixels of any other colour than the fill inside the rectangle.
-  int Marked(const QRect& area, TColor fill = clWhite) const { return area.width() * area.height() - Count(fill, area); }
+  int Marked(const QRect& area, TColor fill = clWhite) const {
+    return area.width() * area.height() - Count(fill, area);
+  }
   // Smallest rectangle holding every pixel that is not of the fill colour (null when none).
   QRect Bounds(TColor fill = clWhite) const;
   // The image as it is now (the canvas's painter ended first).

@@ -189,7 +189,7 @@ TEST(NoteDrawBot, AWordWiderThanTheBoxStandsAlone) {
   TNoteItem* note = d.NoteAt(10, 10, "Incomprehensibilities ok", 80, 120);
   d.Draw(note);
   int lineHeight = d.Image.View.TextHeight("x");
-  EXPECT_GT(d.Image.Count(clBlack, QRect(90, 13, 100, lineHeight)), 5); // runs past the box
+  EXPECT_GT(d.Image.Count(clBlack, QRect(90, 13, 100, lineHeight)), 5);             // runs past the box
   EXPECT_GT(d.Image.Count(clBlack, QRect(11, 13 + lineHeight, 78, lineHeight)), 5); // "ok <0>" below
 }
 

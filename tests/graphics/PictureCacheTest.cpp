@@ -71,8 +71,8 @@ TEST(JpegReader, AWantedSizeDecodesAtTheSmallestScaleThatCoversIt) {
   EXPECT_FALSE(full.Reduced);
   struct {
     int wantWidth, wantHeight, width, height;
-  } cases[] = {{60, 40, 64, 50}, {64, 50, 64, 50}, {65, 10, 128, 100}, {10, 101, 256, 200}, {1, 1, 32, 25},
-               {300, 300, 256, 200}};
+  } cases[] = {{60, 40, 64, 50},    {64, 50, 64, 50}, {65, 10, 128, 100},
+               {10, 101, 256, 200}, {1, 1, 32, 25},   {300, 300, 256, 200}};
   for (const auto& k : cases) {
     TJpegImage image = ReadJpegFile(path, k.wantWidth, k.wantHeight);
     EXPECT_EQ(image.Width, k.width) << k.wantWidth << "x" << k.wantHeight;
@@ -133,7 +133,8 @@ TEST(JpegReader, CorruptOrTruncatedFilesGiveNothing) {
   WriteFileBytes(truncated, bytes.substr(0, bytes.size() / 2));
   EXPECT_TRUE(ReadJpegFile(truncated).Empty());
   std::string damaged = bytes;
-  for (size_t i = bytes.size() / 3; i < bytes.size() - 2; i += 7) damaged[i] = char(0xFF);
+  for (size_t i = bytes.size() / 3; i < bytes.size() - 2; i += 7)
+    damaged[i] = char(0xFF);
   std::string corrupt = files.Dir.File("corrupt.jpg");
   WriteFileBytes(corrupt, damaged);
   EXPECT_TRUE(ReadJpegFile(corrupt).Empty());

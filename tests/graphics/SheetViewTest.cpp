@@ -134,8 +134,8 @@ TEST(SheetView, WithoutAllLinksAnotherSheetsLinkIsNeitherDrawnNorFound) {
   };
   TLinkItem* own = nullptr;
   TLinkItem* none = nullptr;
-  const TCase cases[] = {{false, false, &none, 2}, {true, false, &foreign, 0}, {false, true, &own, 2},
-                         {true, true, &foreign, 0}};
+  const TCase cases[] = {
+      {false, false, &none, 2}, {true, false, &foreign, 0}, {false, true, &own, 2}, {true, true, &foreign, 0}};
   for (const TCase& c : cases) {
     if (c.Own && !own) own = f.RedLink(a, b);
     f.View.ShowAllLinks = c.AllLinks;

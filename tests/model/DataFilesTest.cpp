@@ -91,14 +91,17 @@ const std::string kSheets = "New0123456789\r\n" +
                             Line({"0", "Main", "16777215", "9999", "9999", "80", "10", "1", "Line1\xFELine2"}) +
                             Line({"1", "Inner", "-16777201", "500", "400", "120", "20", "7", ""});
 const std::string kNotes =
-    Line({"0", "First", "/p/a.jpg", "", "-1", "80", "50", "65535", "16", "4", "1", "10", "{\\rtf1 a\\par}\xFE" "b", "-1"}) +
+    Line({"0", "First", "/p/a.jpg", "", "-1", "80", "50", "65535", "16", "4", "1", "10",
+          "{\\rtf1 a\\par}\xFE"
+          "b",
+          "-1"}) +
     Line({"1", "Agg", "", "logo.bmp", "0", "80", "50", "65535", "-3", "0", "200", "0", "", "1"}) +
     Line({"2", "Third", "", "", "-1", "120", "60", "65280", "16", "0", "1", "10", "", "-1"});
 const std::string kRelations = Line({"0", "leads to", "-1"});
-const std::string kPositions = Line({"0", "0", "0", "10", "20"}) + Line({"1", "1", "0", "100", "20"}) +
-                               Line({"2", "2", "0", "-1", "-1"});
-const std::string kAttachments = Line({"0", "0", "Doc", "/p/doc.txt", "desc\xFEmore", "0"}) +
-                                 Line({"1", "2", "Site", "http://x", "", "1"});
+const std::string kPositions =
+    Line({"0", "0", "0", "10", "20"}) + Line({"1", "1", "0", "100", "20"}) + Line({"2", "2", "0", "-1", "-1"});
+const std::string kAttachments =
+    Line({"0", "0", "Doc", "/p/doc.txt", "desc\xFEmore", "0"}) + Line({"1", "2", "Site", "http://x", "", "1"});
 const std::string kLinks = Line({"0", "0", "0", "1", "0", "10", "20", "-5", "-6", "2", "3", "255", "0", "1"});
 // What a save of the sample writes into its project file.
 const std::string kSampleCounts =
@@ -163,9 +166,9 @@ TEST_F(DataFiles, SaveWritesTheRecordCountsIntoTheProjectFile) {
   EXPECT_EQ(File("plan.qel"), head + kSampleCounts);
   sample.n2->Delete(); // with its position and attachment
   c.Save(Root + "plan.qel", [&] { Write("plan.qel", File("plan.qel") + "[Other]\r\nKept=1\r\n"); });
-  EXPECT_EQ(File("plan.qel"), head +
-                                  "[Records]\r\nSheets=2\r\nNotes=2\r\nRelationTypes=1\r\nPositions=2\r\nAttachments=1\r\n"
-                                  "Links=1\r\n[Other]\r\nKept=1\r\n");
+  EXPECT_EQ(File("plan.qel"),
+            head + "[Records]\r\nSheets=2\r\nNotes=2\r\nRelationTypes=1\r\nPositions=2\r\nAttachments=1\r\n"
+                   "Links=1\r\n[Other]\r\nKept=1\r\n");
   TContainer back;
   back.Load(Root + "plan.qel");
   EXPECT_EQ(back.NoteCount(), 2);
@@ -205,17 +208,16 @@ TEST_F(DataFiles, AFileWithMoreOrFewerRecordsThanCountedIsNamed) {
   const auto said = [this](const char* file, const char* counts) {
     return "The file " + Root + file + " holds " + counts + " (records lost or added)";
   };
-  for (const Case& k : {Case{"_Sht", cut(kSheets), said("p_Sht.dat", "1 record, the project file counts 2"), true, true},
-                        Case{"_Not", cut(kNotes), said("p_Not.dat", "2 records, the project file counts 3"), true, true},
-                        Case{"_Rel", cut(kRelations), said("p_Rel.dat", "0 records, the project file counts 1"), true, true},
-                        Case{"_Pos", cut(kPositions), said("p_Pos.dat", "2 records, the project file counts 3")},
-                        Case{"_Att", cut(kAttachments), said("p_Att.dat", "1 record, the project file counts 2")},
-                        Case{"_Lnk", cut(kLinks), said("p_Lnk.dat", "0 records, the project file counts 1")},
-                        Case{"_Pos", kPositions + Line({"3", "0", "1", "5", "5"}),
-                             said("p_Pos.dat", "4 records, the project file counts 3")},
-                        Case{"_Pos", cut(kPositions), "", false},
-                        Case{"_Lnk", cut(kLinks), "", false},
-                        Case{"_Pos", kPositions, ""}}) {
+  for (const Case& k :
+       {Case{"_Sht", cut(kSheets), said("p_Sht.dat", "1 record, the project file counts 2"), true, true},
+        Case{"_Not", cut(kNotes), said("p_Not.dat", "2 records, the project file counts 3"), true, true},
+        Case{"_Rel", cut(kRelations), said("p_Rel.dat", "0 records, the project file counts 1"), true, true},
+        Case{"_Pos", cut(kPositions), said("p_Pos.dat", "2 records, the project file counts 3")},
+        Case{"_Att", cut(kAttachments), said("p_Att.dat", "1 record, the project file counts 2")},
+        Case{"_Lnk", cut(kLinks), said("p_Lnk.dat", "0 records, the project file counts 1")},
+        Case{"_Pos", kPositions + Line({"3", "0", "1", "5", "5"}),
+             said("p_Pos.dat", "4 records, the project file counts 3")},
+        Case{"_Pos", cut(kPositions), "", false}, Case{"_Lnk", cut(kLinks), "", false}, Case{"_Pos", kPositions, ""}}) {
     SCOPED_TRACE(k.Suffix + " " + k.Expected);
     WriteSample("p");
     Write("p" + k.Suffix + ".dat", k.Bytes);
@@ -225,8 +227,8 @@ TEST_F(DataFiles, AFileWithMoreOrFewerRecordsThanCountedIsNamed) {
     if (k.Refused) {
       // The files after it refer to the records it lost: that file is named.
       EXPECT_EQ(error + " @ " + c.FailedFile, "The file is damaged: it holds" +
-                                                   k.Expected.substr(k.Expected.find(" holds ") + 6) + " @ " +
-                                                   k.Expected.substr(9, k.Expected.find(" holds ") - 9));
+                                                  k.Expected.substr(k.Expected.find(" holds ") + 6) + " @ " +
+                                                  k.Expected.substr(9, k.Expected.find(" holds ") - 9));
       continue;
     }
     ASSERT_EQ(error, "no error");
@@ -329,7 +331,8 @@ TEST_F(DataFiles, ManyNotesAreWrittenInOrderWithTheirReferences) {
     }
     notes.push_back(c.AddNote(note));
   }
-  for (int i : {0, 1, 30000, 45001}) notes[size_t(i)]->Delete();
+  for (int i : {0, 1, 30000, 45001})
+    notes[size_t(i)]->Delete();
   gone->Delete(); // the kept sheet is now number 0
   c.Save(Root + "many.qel");
   const std::string bytes = File("many_Not.dat");
@@ -338,13 +341,14 @@ TEST_F(DataFiles, ManyNotesAreWrittenInOrderWithTheirReferences) {
   for (TNoteItem* note : notes) {
     if (note == notes[0] || note == notes[1] || note == notes[30000] || note == notes[45001]) continue;
     const TNote& d = note->Data;
-    expected.push_back(Line({std::to_string(id++), d.Name, "", "", std::to_string(d.Kind), "80", "50",
-                             std::to_string(d.Color), "16", "0", "1", "10", d.Text.empty() ? std::string() : std::string("line\xFE") + "break",
-                             d.Kind == 0 ? "0" : "-1"}));
+    expected.push_back(Line(
+        {std::to_string(id++), d.Name, "", "", std::to_string(d.Kind), "80", "50", std::to_string(d.Color), "16", "0",
+         "1", "10", d.Text.empty() ? std::string() : std::string("line\xFE") + "break", d.Kind == 0 ? "0" : "-1"}));
   }
   ASSERT_EQ(id, kNotes - 4);
   std::string joined;
-  for (const std::string& line : expected) joined += line;
+  for (const std::string& line : expected)
+    joined += line;
   // Compared by hand: a failure names where the bytes part (a diff of them would be huge).
   auto differ = std::mismatch(bytes.begin(), bytes.end(), joined.begin(), joined.end());
   EXPECT_TRUE(bytes == joined) << "first difference at byte " << (differ.first - bytes.begin()) << ": "
@@ -401,8 +405,8 @@ TEST_F(DataFiles, LineRules) {
 }
 
 TEST_F(DataFiles, OlderSheetFormat) {
-  const std::string sheets = Rec({"0", "Old", "255", "100", "100", "80", "10", "1", "one\xFE"}) + "\r\n" +
-                             "two\r\n" + Rec({"1", "Empty", "0", "100", "100", "80", "10", "1", ""}) + "\r\n";
+  const std::string sheets = Rec({"0", "Old", "255", "100", "100", "80", "10", "1", "one\xFE"}) + "\r\n" + "two\r\n" +
+                             Rec({"1", "Empty", "0", "100", "100", "80", "10", "1", ""}) + "\r\n";
   WriteProject("o", sheets, "");
   TContainer c;
   c.Load(Root + "o.qel");
@@ -422,14 +426,15 @@ TEST_F(DataFiles, OlderNoteFormatIsFoundOnAnyLine) {
   const std::string head = Rec({"", "N", "", "", "-1", "80", "50", "65535", "16", "0", "1", "10", ""});
   // The first body fits on one line; the second spans three, one line with a byte 0xFE inside.
   // The older format's identifiers need not be the places (they rise): they are kept as read.
-  const std::string notes = "3" + head + "single\xFF-1\r\n" + "5" + head + "a\xFE" + "b\xFE\r\n" + "c\xFE\r\n" +
-                            "d\xFF" + "0\r\n";
+  const std::string notes =
+      "3" + head + "single\xFF-1\r\n" + "5" + head + "a\xFE" + "b\xFE\r\n" + "c\xFE\r\n" + "d\xFF" + "0\r\n";
   WriteProject("n", "New0123456789\r\n" + Line({"0", "S", "0", "9", "9", "80", "10", "1", ""}), notes);
   TContainer c;
   c.Load(Root + "n.qel");
   ASSERT_EQ(c.NoteCount(), 2);
   EXPECT_EQ(c.GetNote(0)->Data.Text, "single");
-  EXPECT_EQ(c.GetNote(1)->Data.Text, "a\xFE" "b\r\nc\r\nd");
+  EXPECT_EQ(c.GetNote(1)->Data.Text, "a\xFE"
+                                     "b\r\nc\r\nd");
   EXPECT_EQ(c.GetNote(1)->GetAggregatedSheet(), c.GetSheet(0));
   EXPECT_EQ(c.GetNote(1)->Data.ID, 5);
 }
@@ -485,7 +490,8 @@ TEST_F(DataFiles, ALostSheetLineIsDamageButAnExportsKeysAreNot) {
   const auto index = [](std::initializer_list<int> keys) {
     std::string out;
     int i = 0;
-    for (int key : keys) out += Line({std::to_string(i++), std::to_string(key), ""});
+    for (int key : keys)
+      out += Line({std::to_string(i++), std::to_string(key), ""});
     return out;
   };
   struct Case {
@@ -559,7 +565,8 @@ TEST_F(DataFiles, OlderFormatsReportDoubledAndDisorderedIdentifiersWithTheirLine
                 damaged + "1 follows 1 (a line doubled or moved) @ o_Sht.dat:4"},
            Case{"sheets swapped", oldSheet("1", "") + oldSheet("0", twoLines), "",
                 damaged + "0 follows 1 (a line doubled or moved) @ o_Sht.dat:2"},
-           Case{"notes rising with gaps", noSheets, oldNote("0", twoLines) + oldNote("7", twoLines), "0 sheets, 2 notes"},
+           Case{"notes rising with gaps", noSheets, oldNote("0", twoLines) + oldNote("7", twoLines),
+                "0 sheets, 2 notes"},
            Case{"note doubled", noSheets, oldNote("0", twoLines) + oldNote("1", twoLines) + oldNote("1", twoLines),
                 damaged + "1 follows 1 (a line doubled or moved) @ o_Not.dat:5"},
            Case{"notes swapped", noSheets, oldNote("1", twoLines) + oldNote("0", twoLines),
@@ -583,7 +590,8 @@ TEST_F(DataFiles, OlderFormatsReportDoubledAndDisorderedIdentifiersWithTheirLine
 // pacing the later loads and imports that had no one to let events through.
 TEST_F(DataFiles, ImportPacesWhileItTakesItemsAndOnlyThen) {
   TContainer big;
-  for (int i = 0; i < 1000; ++i) NewNote(big, "n" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i)
+    NewNote(big, "n" + std::to_string(i));
   big.SaveDataFiles(Root + "big.qel");
   struct TPaceAtOnce {
     TPaceAtOnce() { TContainer::ImportPaceMs = 0; }
@@ -620,10 +628,11 @@ TEST_F(DataFiles, ImportShiftsReferencesBehindTheOwnItems) {
                              Line({"1", "I1", "0", "99", "99", "80", "10", "1", ""});
   const std::string notes = Line({"0", "agg", "", "", "0", "80", "50", "0", "16", "0", "1", "10", "", "0"}) +
                             Line({"1", "plain", "", "", "-1", "80", "50", "0", "16", "0", "1", "10", "", "-1"});
-  WriteProject("imp", sheets, notes, kRelations, Line({"0", "0", "1", "3", "4"}),
-               Line({"0", "1", "Doc", "x", "", "0"}), Line({"0", "1", "0", "1", "0", "1", "2", "3", "4", "2", "1", "0", "1", "1"}));
+  WriteProject("imp", sheets, notes, kRelations, Line({"0", "0", "1", "3", "4"}), Line({"0", "1", "Doc", "x", "", "0"}),
+               Line({"0", "1", "0", "1", "0", "1", "2", "3", "4", "2", "1", "0", "1", "1"}));
   TContainer c;
-  for (int i = 0; i < 5; ++i) NewNote(c, "own" + std::to_string(i));
+  for (int i = 0; i < 5; ++i)
+    NewNote(c, "own" + std::to_string(i));
   TSheetItem* own0 = NewSheet(c);
   NewSheet(c);
   NewRelation(c);
@@ -703,10 +712,10 @@ TEST_F(DataFiles, ImportAppendsRelationTypesAndShiftsTheLinksTypesByTheOffset) {
   };
   const std::vector<std::string> before = {"R", "leads to"};
   const std::vector<std::string> after = {"R", "leads to", "leads to", "new", "new", "Leads To"};
-  for (const Case& k : {Case{link("0", "0") + link("1", "1") + link("2", "2") + link("3", "3"), {2, 3, 4, 5}, after,
-                             "no error"},
-                        Case{link("0", "4"), {}, before, "List index out of bounds (4)"},
-                        Case{link("0", "-1"), {}, before, "List index out of bounds (-1)"}}) {
+  for (const Case& k :
+       {Case{link("0", "0") + link("1", "1") + link("2", "2") + link("3", "3"), {2, 3, 4, 5}, after, "no error"},
+        Case{link("0", "4"), {}, before, "List index out of bounds (4)"},
+        Case{link("0", "-1"), {}, before, "List index out of bounds (-1)"}}) {
     WriteProject("rel", sheets, notes, relations, "", "", k.links);
     TContainer c;
     c.Host = &Host;
@@ -717,8 +726,10 @@ TEST_F(DataFiles, ImportAppendsRelationTypesAndShiftsTheLinksTypesByTheOffset) {
     EXPECT_EQ(error, k.error);
     std::vector<std::string> names;
     std::vector<int> types;
-    for (int i = 0; i < c.RelationCount(); ++i) names.push_back(c.GetRelation(i)->Data.Name);
-    for (int i = 0; i < c.LinkCount(); ++i) types.push_back(c.RelationPool->IndexOf(c.GetLink(i)->GetRelation()));
+    for (int i = 0; i < c.RelationCount(); ++i)
+      names.push_back(c.GetRelation(i)->Data.Name);
+    for (int i = 0; i < c.LinkCount(); ++i)
+      types.push_back(c.RelationPool->IndexOf(c.GetLink(i)->GetRelation()));
     EXPECT_EQ(names, k.relations) << k.error;
     EXPECT_EQ(types, k.types) << k.error;
     EXPECT_EQ(own->LinkCount(), 0);
@@ -782,12 +793,13 @@ TEST_F(DataFiles, DataFilesAreFoundWithoutRegardToCase) {
 TEST_F(DataFiles, TextsThatWouldBreakARecordAreMadeSafe) {
   TContainer c;
   TSheet s;
-  s.Name = "a\rb\nc\xFF" "d\x1A";
+  s.Name = "a\rb\nc\xFF"
+           "d\x1A";
   s.Description = "x\ny\rz\r\n\xFFq\x1A";
   c.AddSheet(s);
   c.Save(Root + "safe.qel");
-  EXPECT_EQ(File("safe_Sht.dat"),
-            "New0123456789\r\n" + Line({"0", "a b c?d ", "16777215", "9999", "9999", "80", "10", "1", "x\xFEy\xFEz\xFE?q "}));
+  EXPECT_EQ(File("safe_Sht.dat"), "New0123456789\r\n" + Line({"0", "a b c?d ", "16777215", "9999", "9999", "80", "10",
+                                                              "1", "x\xFEy\xFEz\xFE?q "}));
   TContainer d;
   d.Load(Root + "safe.qel");
   EXPECT_EQ(d.GetSheet(0)->Data.Name, "a b c?d ");
@@ -795,7 +807,9 @@ TEST_F(DataFiles, TextsThatWouldBreakARecordAreMadeSafe) {
 }
 
 TEST_F(DataFiles, SharedTextRoutines) {
-  std::string line = "12\xFF" "abc", field;
+  std::string line = "12\xFF"
+                     "abc",
+              field;
   TPool::NextField(line, field);
   EXPECT_EQ(field, "12");
   EXPECT_EQ(line, "abc");
@@ -809,17 +823,22 @@ TEST_F(DataFiles, SharedTextRoutines) {
 
   std::string coded, text;
   TPool::EncodeText("a\r\nb", coded);
-  EXPECT_EQ(coded, "a\xFE" "b");
+  EXPECT_EQ(coded, "a\xFE"
+                   "b");
   TPool::DecodeText(coded, text);
   EXPECT_EQ(text, "a\r\nb");
   TPool::EncodeText("a\nb\rc", coded); // every kind of break is kept
-  EXPECT_EQ(coded, "a\xFE" "b\xFE" "c");
+  EXPECT_EQ(coded, "a\xFE"
+                   "b\xFE"
+                   "c");
   TPool::DecodeText("typed\xFE", text);
   EXPECT_EQ(text, "typed\r\n");
 
-  line = "a\xFE" "b\xFE";
+  line = "a\xFE"
+         "b\xFE";
   TPool::NextTextPart(line, field);
-  EXPECT_EQ(field, "a\xFE" "b\r\n");
+  EXPECT_EQ(field, "a\xFE"
+                   "b\r\n");
 }
 
 TEST_F(DataFiles, LoadIndexAndFindLinkByIndex) {
@@ -946,9 +965,8 @@ TEST(Container, ANewProject) {
   EXPECT_EQ(c.Directory, std::filesystem::current_path().string() + "/");
   EXPECT_FALSE(c.Grid);
   EXPECT_FALSE(c.IsModified());
-  EXPECT_EQ(c.NoteCount() + c.SheetCount() + c.LinkCount() + c.PositionCount() + c.AttachmentCount() +
-                c.RelationCount(),
-            0);
+  EXPECT_EQ(
+      c.NoteCount() + c.SheetCount() + c.LinkCount() + c.PositionCount() + c.AttachmentCount() + c.RelationCount(), 0);
   EXPECT_EQ(TContainer::BaseName("C:\\Work\\plan.old.qel"), "plan");
   EXPECT_EQ(TContainer::BaseName("/w/plan"), "plan");
   EXPECT_EQ(TContainer::DataFileName("/w/plan.old.qel", "_Sht"), "/w/plan_Sht.dat");

@@ -214,7 +214,8 @@ TEST(Items, SettersMarkModifiedOnlyWhenTheValueChanges) {
                                              c.RelationPool.get()};
   const auto changes = [&] {
     std::vector<uint64_t> counts;
-    for (TPoolItemList* pool : pools) counts.push_back(pool->Changes());
+    for (TPoolItemList* pool : pools)
+      counts.push_back(pool->Changes());
     return counts;
   };
   for (const TCase& t : cases) {

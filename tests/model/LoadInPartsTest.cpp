@@ -16,9 +16,9 @@ using namespace qel::test;
 namespace {
 
 constexpr int kSheets = 20;
-constexpr int kNotes = 3000;     // with their texts about 1 MB: several parts
-constexpr int kPlacements = 5;   // positions a note: 15,000 lines, over 256 KB
-constexpr int kLinks = 12000;    // over 256 KB
+constexpr int kNotes = 3000;   // with their texts about 1 MB: several parts
+constexpr int kPlacements = 5; // positions a note: 15,000 lines, over 256 KB
+constexpr int kLinks = 12000;  // over 256 KB
 constexpr int kAttachments = 1500;
 
 class LoadInParts : public TempFolder {
@@ -26,13 +26,15 @@ protected:
   void SetUp() override {
     TempFolder::SetUp();
     std::vector<TSheetItem*> sheets;
-    for (int i = 0; i < kSheets; ++i) sheets.push_back(NewSheet(Saved, "Sheet " + std::to_string(i)));
+    for (int i = 0; i < kSheets; ++i)
+      sheets.push_back(NewSheet(Saved, "Sheet " + std::to_string(i)));
     TRelationItem* relations[] = {NewRelation(Saved, "leads to"), NewRelation(Saved, "assumes")};
     std::vector<TNoteItem*> notes;
     for (int i = 0; i < kNotes; ++i) {
       TNote note;
       note.Name = "Note " + std::to_string(i);
-      note.Text = "{\\rtf1\\ansi text of note " + std::to_string(i) + "\\par\r\n" + std::string(280, 'a' + i % 26) + "}";
+      note.Text =
+          "{\\rtf1\\ansi text of note " + std::to_string(i) + "\\par\r\n" + std::string(280, 'a' + i % 26) + "}";
       if (i % 100 == 7) {
         note.Kind = 0;
         note.Sheet = sheets[size_t(i % kSheets)];
@@ -66,7 +68,8 @@ protected:
   void ReplaceLine(const char* suffix, int line, const std::string& with, bool prefix = false) const {
     std::string bytes = ReadFileBytes(DataFile(suffix));
     size_t begin = 0;
-    for (int i = 1; i < line; ++i) begin = bytes.find('\n', begin) + 1;
+    for (int i = 1; i < line; ++i)
+      begin = bytes.find('\n', begin) + 1;
     if (prefix)
       bytes.insert(begin, with);
     else
@@ -89,7 +92,8 @@ protected:
 // The members of a dependency list by their places in their pool.
 std::vector<int> Places(const TRelationShip& list, const TPoolItemList& pool) {
   std::vector<int> out;
-  for (TPoolItem* item : list) out.push_back(pool.IndexOf(item));
+  for (TPoolItem* item : list)
+    out.push_back(pool.IndexOf(item));
   return out;
 }
 
@@ -131,20 +135,23 @@ TEST_F(LoadInParts, EveryItemAndEveryListComesBackInItsOrder) {
 TEST_F(LoadInParts, NotesOfTheOlderFormatAreReadLineByLine) {
   std::string notes = ReadFileBytes(DataFile("_Not"));
   std::string older;
-  for (char c : notes) older += c == '\xFE' ? std::string("\xFE\r\n") : std::string(1, c);
+  for (char c : notes)
+    older += c == '\xFE' ? std::string("\xFE\r\n") : std::string(1, c);
   ASSERT_NE(older.size(), notes.size());
   WriteFileBytes(DataFile("_Not"), older);
   TContainer back;
   back.Load(Root + "big.qel");
   ASSERT_EQ(back.NoteCount(), kNotes);
-  for (int i = 0; i < kNotes; i += 97) EXPECT_EQ(back.GetNote(i)->Data.Text, Saved.GetNote(i)->Data.Text);
+  for (int i = 0; i < kNotes; i += 97)
+    EXPECT_EQ(back.GetNote(i)->Data.Text, Saved.GetNote(i)->Data.Text);
   EXPECT_EQ(back.PositionCount(), kNotes * kPlacements);
 }
 
 // Whatever follows the end-of-file mark is not read, not even to tell the notes' format.
 TEST_F(LoadInParts, AnEndOfFileMarkEndsTheFileWhereverItStands) {
   std::string after; // long enough to be parts of its own
-  while (after.size() < 600 * 1024) after += "older\xFE\r\nformat\r\n";
+  while (after.size() < 600 * 1024)
+    after += "older\xFE\r\nformat\r\n";
   WriteFileBytes(DataFile("_Not"), ReadFileBytes(DataFile("_Not")) + "\x1A" + after);
   ReplaceLine("_Lnk", 6000, "\x1A", true);
   ReplaceLine("_Lnk", 9000, "no link");
@@ -213,7 +220,8 @@ std::string ChangeLine(const std::string& bytes, int line, TLineChange change) {
   if (change == TLineChange::Lost) lines.erase(at);
   if (change == TLineChange::Swapped) std::iter_swap(at, at + 1);
   std::string out;
-  for (const std::string& l : lines) out += l;
+  for (const std::string& l : lines)
+    out += l;
   return out;
 }
 
@@ -231,15 +239,16 @@ TEST_F(LoadInParts, LinesDoubledLostOrSwappedAreReportedAsDamage) {
     std::string Expected;
   };
   const std::string doubled = " (a line doubled, lost or moved) @ big";
-  for (const Case& k : {Case{"_Not", 1500, TLineChange::Doubled, "record 1500 has the identifier 1499" + doubled + "_Not.dat:1501"},
-                        Case{"_Not", 2, TLineChange::Lost, "record 1 has the identifier 2" + doubled + "_Not.dat:2"},
-                        Case{"_Pos", 9000, TLineChange::Swapped, "record 8999 has the identifier 9000" + doubled + "_Pos.dat:9000"},
-                        Case{"_Lnk", 11000, TLineChange::Doubled, "record 11000 has the identifier 10999" + doubled + "_Lnk.dat:11001"},
-                        Case{"_Att", 700, TLineChange::Lost, "record 699 has the identifier 700" + doubled + "_Att.dat:700"},
-                        Case{"_Rel", 1, TLineChange::Swapped, "record 0 has the identifier 1" + doubled + "_Rel.dat:1"},
-                        Case{"_Sht", 4, TLineChange::Doubled, "record 3 has the identifier 2" + doubled + "_Sht.dat:5"},
-                        Case{"_Sht", 3, TLineChange::Swapped, "record 1 has the identifier 2" + doubled + "_Sht.dat:3"},
-                        Case{"_Sht", 20, TLineChange::Lost, "record 18 has the identifier 19" + doubled + "_Sht.dat:20"}}) {
+  for (const Case& k :
+       {Case{"_Not", 1500, TLineChange::Doubled, "record 1500 has the identifier 1499" + doubled + "_Not.dat:1501"},
+        Case{"_Not", 2, TLineChange::Lost, "record 1 has the identifier 2" + doubled + "_Not.dat:2"},
+        Case{"_Pos", 9000, TLineChange::Swapped, "record 8999 has the identifier 9000" + doubled + "_Pos.dat:9000"},
+        Case{"_Lnk", 11000, TLineChange::Doubled, "record 11000 has the identifier 10999" + doubled + "_Lnk.dat:11001"},
+        Case{"_Att", 700, TLineChange::Lost, "record 699 has the identifier 700" + doubled + "_Att.dat:700"},
+        Case{"_Rel", 1, TLineChange::Swapped, "record 0 has the identifier 1" + doubled + "_Rel.dat:1"},
+        Case{"_Sht", 4, TLineChange::Doubled, "record 3 has the identifier 2" + doubled + "_Sht.dat:5"},
+        Case{"_Sht", 3, TLineChange::Swapped, "record 1 has the identifier 2" + doubled + "_Sht.dat:3"},
+        Case{"_Sht", 20, TLineChange::Lost, "record 18 has the identifier 19" + doubled + "_Sht.dat:20"}}) {
     SCOPED_TRACE(std::string(k.Suffix) + ":" + std::to_string(k.Line));
     const std::string good = ReadFileBytes(DataFile(k.Suffix));
     WriteFileBytes(DataFile(k.Suffix), ChangeLine(good, k.Line, k.Change));
@@ -256,8 +265,8 @@ TEST_F(LoadInParts, LinesDoubledLostOrSwappedAreReportedAsDamage) {
 // batches in order makes, and the journal's checksums, summed batch by batch, are those of
 // the files (a save stopped before its renames is completed by the next load).
 TEST_F(LoadInParts, ASaveInBatchesWritesWhatOneThreadWrites) {
-  const std::pair<const char*, TPool*> files[] = {{"_Not", Saved.NotePool.get()}, {"_Pos", Saved.PosPool.get()},
-                                                  {"_Lnk", Saved.LinkPool.get()}, {"_Att", Saved.AttachPool.get()},
+  const std::pair<const char*, TPool*> files[] = {{"_Not", Saved.NotePool.get()},  {"_Pos", Saved.PosPool.get()},
+                                                  {"_Lnk", Saved.LinkPool.get()},  {"_Att", Saved.AttachPool.get()},
                                                   {"_Sht", Saved.SheetPool.get()}, {"_Rel", Saved.RelationPool.get()}};
   ASSERT_GT(Saved.NotePool->SaveBatches(), 2u);
   ASSERT_GT(Saved.PosPool->SaveBatches(), 1u);
@@ -271,7 +280,8 @@ TEST_F(LoadInParts, ASaveInBatchesWritesWhatOneThreadWrites) {
     Saved.SaveDataFiles(Root + "p.qel");
     for (const auto& [suffix, pool] : files) {
       std::string oneThread;
-      for (size_t k = 0; k < pool->SaveBatches(); ++k) pool->SaveBatch(k, oneThread);
+      for (size_t k = 0; k < pool->SaveBatches(); ++k)
+        pool->SaveBatch(k, oneThread);
       ASSERT_TRUE(File(std::string("p") + suffix + ".dat") == oneThread) << suffix;
     }
     Saved.GetNote(0)->Delete();
@@ -304,7 +314,8 @@ TEST(BatchMaker, BatchesComeInOrderAndAFailureInItsTurn) {
   second.Batches = 60;
   std::vector<std::string> want;
   for (const TCountingPool* pool : {&first, &second})
-    for (size_t k = 0; k < pool->Batches; ++k) pool->SaveBatch(k, want.emplace_back());
+    for (size_t k = 0; k < pool->Batches; ++k)
+      pool->SaveBatch(k, want.emplace_back());
   {
     TBatchMaker maker({&first, &second});
     for (const std::string& bytes : want) {
@@ -316,7 +327,8 @@ TEST(BatchMaker, BatchesComeInOrderAndAFailureInItsTurn) {
   second.FailAt = 40;
   TBatchMaker maker({&first, &second});
   uint32_t crc = 0;
-  for (size_t k = 0; k < first.Batches + 40; ++k) ASSERT_EQ(maker.Next(crc), want[k]);
+  for (size_t k = 0; k < first.Batches + 40; ++k)
+    ASSERT_EQ(maker.Next(crc), want[k]);
   EXPECT_THROW(maker.Next(crc), EInOutError);
 }
 
@@ -343,7 +355,8 @@ TEST_F(LoadInParts, AHugeFieldIsQuotedShortly) {
   EXPECT_EQ(LoadError(a), "'ab\\x00" + std::string(37, 'c') + "...' is not a valid integer value @ big_Not.dat:2500");
 
   std::string crOnly = good;
-  for (size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
+  for (size_t at; (at = crOnly.find("\r\n")) != std::string::npos;)
+    crOnly.erase(at + 1, 1);
   WriteFileBytes(DataFile("_Not"), crOnly);
   TContainer b;
   const std::string error = LoadError(b);

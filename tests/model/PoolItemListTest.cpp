@@ -163,7 +163,8 @@ TEST(PoolItemList, HolesNeverChangeOrderOrIndexes) {
     ASSERT_EQ(list.AllCount(), static_cast<int>(all.size()));
     ASSERT_EQ(list.Count(), static_cast<int>(view.size()));
   }
-  for (size_t i = 0; i < view.size(); ++i) ASSERT_EQ(list.GetItem(static_cast<int>(i)), view[i]);
+  for (size_t i = 0; i < view.size(); ++i)
+    ASSERT_EQ(list.GetItem(static_cast<int>(i)), view[i]);
   const auto live = list.AllItems();
   EXPECT_EQ(std::vector<TPoolItem*>(live.begin(), live.end()), std::vector<TPoolItem*>(all.begin(), all.end()));
 }
@@ -176,9 +177,11 @@ TEST(PoolItemList, RemovalsInAnyOrderKeepIndexes) {
     SCOPED_TRACE("order " + std::to_string(order));
     List list;
     std::vector<Item*> all;
-    for (int id = 0; id < 3000; ++id) all.push_back(Make(list, id));
+    for (int id = 0; id < 3000; ++id)
+      all.push_back(Make(list, id));
     std::vector<Item*> victims;
-    for (size_t i = 1; i < all.size(); i += 10) victims.push_back(all[i]);
+    for (size_t i = 1; i < all.size(); i += 10)
+      victims.push_back(all[i]);
     if (order == 0) std::reverse(victims.begin(), victims.end());
     if (order == 2) std::shuffle(victims.begin(), victims.end(), std::mt19937(3));
     const auto check = [&list, &all] {
@@ -193,7 +196,8 @@ TEST(PoolItemList, RemovalsInAnyOrderKeepIndexes) {
       item->Delete();
     }
     check();
-    for (int id = 3000; id < 3200; ++id) all.push_back(Make(list, id)); // past the holes' bitmap
+    for (int id = 3000; id < 3200; ++id)
+      all.push_back(Make(list, id)); // past the holes' bitmap
     check();
     for (int k = 0; k < 250; ++k) { // from the end, over the holes before it
       all.back()->Delete();
@@ -214,7 +218,8 @@ TEST(PoolItemList, ReadsBehindHolesOnManyThreadsChangeNothing) {
   for (const int removedAt : {0, 500, 999}) { // start, middle, end of the list
     List list;
     std::vector<Item*> all;
-    for (int id = 0; id < 1000; ++id) all.push_back(Make(list, id));
+    for (int id = 0; id < 1000; ++id)
+      all.push_back(Make(list, id));
     for (int k = 0; k < 40; ++k) { // a run of removals, and one every tenth item
       const size_t at = std::min<size_t>(static_cast<size_t>(removedAt), all.size() - 1);
       Item* item = all[k % 2 ? at : std::min(all.size() - 1, static_cast<size_t>(k) * 10)];
@@ -229,12 +234,15 @@ TEST(PoolItemList, ReadsBehindHolesOnManyThreadsChangeNothing) {
           for (int i = static_cast<int>(all.size()) - 1 - t; i >= 0; i -= 2)
             if (list.GetAllItem(i) != all[size_t(i)] || list.IndexOf(all[size_t(i)]) != i) ++wrong[size_t(t)];
         int n = 0;
-        for (TPoolItem* item : list.AllItems()) wrong[size_t(t)] += item != all[size_t(n++)];
+        for (TPoolItem* item : list.AllItems())
+          wrong[size_t(t)] += item != all[size_t(n++)];
       });
-    for (std::thread& reader : readers) reader.join();
+    for (std::thread& reader : readers)
+      reader.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0)) << "removed at " << removedAt;
     list.Compact();
-    for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(list.GetAllItem(static_cast<int>(i)), all[i]);
+    for (size_t i = 0; i < all.size(); ++i)
+      ASSERT_EQ(list.GetAllItem(static_cast<int>(i)), all[i]);
   }
 }
 
@@ -243,7 +251,8 @@ TEST(RelationShip, DestroyDeletesEveryDependentInOrder) {
   std::vector<int> log;
   Item* owner = Make(owners, 0);
   TRelationShip deps(owner);
-  for (int id = 1; id <= 3; ++id) Make(items, id, &log)->Enter(&deps);
+  for (int id = 1; id <= 3; ++id)
+    Make(items, id, &log)->Enter(&deps);
   deps.Destroy();
   EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(items.Count(), 0);
@@ -276,14 +285,17 @@ TEST(RelationShip, IndexAccessAfterRemovals) {
   }
   std::mt19937 rnd(3);
   while (!model.empty()) {
-    for (size_t i = 0; i < model.size(); i += 1 + rnd() % 3) ASSERT_EQ(deps.GetItem(static_cast<int>(i)), model[i]);
+    for (size_t i = 0; i < model.size(); i += 1 + rnd() % 3)
+      ASSERT_EQ(deps.GetItem(static_cast<int>(i)), model[i]);
     std::vector<int> wrong(2, 0);
     std::vector<std::thread> readers;
     for (size_t t = 0; t < wrong.size(); ++t)
       readers.emplace_back([&, t] {
-        for (size_t i = t; i < model.size(); i += 2) wrong[t] += deps.GetItem(static_cast<int>(i)) != model[i];
+        for (size_t i = t; i < model.size(); i += 2)
+          wrong[t] += deps.GetItem(static_cast<int>(i)) != model[i];
       });
-    for (std::thread& reader : readers) reader.join();
+    for (std::thread& reader : readers)
+      reader.join();
     ASSERT_EQ(wrong, std::vector<int>(2, 0));
     size_t victim = rnd() % model.size();
     deps.Remove(model[victim]);
@@ -311,7 +323,8 @@ TEST(RelationShip, OrderSurvivesRemovalsInAnyOrderAndRefilling) {
   };
   auto same = [&] {
     std::vector<Item*> walked;
-    for (TPoolItem* item : deps) walked.push_back(static_cast<Item*>(item));
+    for (TPoolItem* item : deps)
+      walked.push_back(static_cast<Item*>(item));
     if (walked != model || deps.Count() != static_cast<int>(model.size())) return false;
     for (size_t i = 0; i < model.size(); i += 1 + model.size() / 7)
       if (deps.GetItem(static_cast<int>(i)) != model[i]) return false;
@@ -325,9 +338,11 @@ TEST(RelationShip, OrderSurvivesRemovalsInAnyOrderAndRefilling) {
   for (int round = 0; round < 3; ++round) {
     add(600);
     ASSERT_TRUE(same());
-    for (int i = 0; i < 100; ++i) remove(0); // from the front
+    for (int i = 0; i < 100; ++i)
+      remove(0); // from the front
     ASSERT_TRUE(same());
-    for (int i = 0; i < 100; ++i) remove(model.size() - 1); // from the end
+    for (int i = 0; i < 100; ++i)
+      remove(model.size() - 1); // from the end
     ASSERT_TRUE(same());
     add(50); // after holes
     ASSERT_TRUE(same());
@@ -366,7 +381,8 @@ TEST(RelationShip, DestroyABigListWithHoles) {
     made.push_back(Make(items, id, &log));
     made.back()->Enter(&deps);
   }
-  for (size_t i = 0; i < made.size(); i += 3) made[i]->Delete();
+  for (size_t i = 0; i < made.size(); i += 3)
+    made[i]->Delete();
   log.clear();
   for (size_t i = 0; i < made.size(); ++i)
     if (i % 3) expected.push_back(made[i]->Id);

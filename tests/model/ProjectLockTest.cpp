@@ -121,7 +121,8 @@ TEST_F(ProjectLockTest, TwoSavesStartedTogetherNeverMixAndAtMostOneSucceedsWhile
     std::atomic<int> ready{0};
     auto together = [&ready] {
       ++ready;
-      while (ready < 3) std::this_thread::yield();
+      while (ready < 3)
+        std::this_thread::yield();
     };
     std::atomic<int> succeeded{0};
     std::string loadedSheet;
@@ -242,7 +243,8 @@ std::string AsAnotherUser(const std::function<std::string()>& steps) {
   ::close(out[1]);
   std::string said;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, size_t(n));
   ::close(out[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -47,7 +47,6 @@ void MakeNew(TContainer& c) {
   c.GetSheet(0)->SetName("Main, renamed");
 }
 
-
 class SaveSafety : public TempFolder {
 protected:
   void SetUp() override {
@@ -64,11 +63,13 @@ protected:
   }
   TFiles Files(const std::string& project) const {
     TFiles out;
-    for (size_t i = 0; i < kSuffixes.size(); ++i) out[i] = ReadFileBytes(Data(project, kSuffixes[i]));
+    for (size_t i = 0; i < kSuffixes.size(); ++i)
+      out[i] = ReadFileBytes(Data(project, kSuffixes[i]));
     return out;
   }
   void PutFiles(const std::string& project, const TFiles& files) const {
-    for (size_t i = 0; i < kSuffixes.size(); ++i) WriteFileBytes(Data(project, kSuffixes[i]), files[i]);
+    for (size_t i = 0; i < kSuffixes.size(); ++i)
+      WriteFileBytes(Data(project, kSuffixes[i]), files[i]);
   }
   TContainer oldProject, newProject;
   static mode_t Mode(const std::string& name) {
@@ -91,7 +92,8 @@ TEST_F(SaveSafety, SaveStoppedAtEveryFileOperationLeavesTheOldOrTheNewProject) {
   oldProject.SaveDataFiles(Root + "old.qel");
   newProject.SaveDataFiles(Root + "new.qel");
   const TFiles oldFiles = Files("old"), newFiles = Files("new");
-  for (size_t i = 0; i < kSuffixes.size(); ++i) ASSERT_NE(oldFiles[i], newFiles[i]) << kSuffixes[i];
+  for (size_t i = 0; i < kSuffixes.size(); ++i)
+    ASSERT_NE(oldFiles[i], newFiles[i]) << kSuffixes[i];
   const auto operations = [](const std::function<void()>& run) {
     int count = 0;
     FileOperationFault = [&](std::string_view, const std::string&) { return ++count, false; };
@@ -113,10 +115,12 @@ TEST_F(SaveSafety, SaveStoppedAtEveryFileOperationLeavesTheOldOrTheNewProject) {
   const auto fresh = [this](const std::map<std::string, std::string>& files) {
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
-    for (const auto& [name, bytes] : files) std::ofstream(Root + name, std::ios::binary) << bytes; // not flushed: quick
+    for (const auto& [name, bytes] : files)
+      std::ofstream(Root + name, std::ios::binary) << bytes; // not flushed: quick
   };
   std::map<std::string, std::string> start;
-  for (size_t i = 0; i < kSuffixes.size(); ++i) start["p" + kSuffixes[i] + ".dat"] = oldFiles[i];
+  for (size_t i = 0; i < kSuffixes.size(); ++i)
+    start["p" + kSuffixes[i] + ".dat"] = oldFiles[i];
   fresh(start);
   const int saveOperations = operations([&] { newProject.SaveDataFiles(Root + "p.qel"); });
   ASSERT_GE(saveOperations, 15); // six files written, the journal, six renames, flushes, the removal
@@ -192,37 +196,46 @@ TEST_F(SaveSafety, EachStateASaveLeavesIsCompletedUndoneOrReported) {
     std::string Note;
   };
   const auto temps = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) WriteFileBytes(Data("p", kSuffixes[i]) + ".saving", newFiles[i]);
+    for (size_t i = from; i < to; ++i)
+      WriteFileBytes(Data("p", kSuffixes[i]) + ".saving", newFiles[i]);
   };
   const auto inPlace = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) WriteFileBytes(Data("p", kSuffixes[i]), newFiles[i]);
+    for (size_t i = from; i < to; ++i)
+      WriteFileBytes(Data("p", kSuffixes[i]), newFiles[i]);
   };
   const std::string completed = "It has now been completed", undone = "It has been undone";
   for (const Case& k : std::initializer_list<Case>{
-           {"journal whole, nothing renamed", [&] { temps(0, 6), TSaveJournal(Root + "p.qel").Write(all); },
-            TEnd::New, completed},
-           {"journal whole, three renamed", [&] { inPlace(0, 3), temps(3, 6), TSaveJournal(Root + "p.qel").Write(all); },
-            TEnd::New, completed},
-           {"journal cut short", [&] {
+           {"journal whole, nothing renamed", [&] { temps(0, 6), TSaveJournal(Root + "p.qel").Write(all); }, TEnd::New,
+            completed},
+           {"journal whole, three renamed",
+            [&] { inPlace(0, 3), temps(3, 6), TSaveJournal(Root + "p.qel").Write(all); }, TEnd::New, completed},
+           {"journal cut short",
+            [&] {
               temps(0, 6);
               TSaveJournal(Root + "other.qel").Write(all);
               WriteFileBytes(journal, ReadFileBytes(Root + "other_Save.journal").substr(0, 40));
               DeleteFile(Root + "other_Save.journal");
-            }, TEnd::Old, undone},
+            },
+            TEnd::Old, undone},
            {"journal empty", [&] { temps(0, 6), WriteFileBytes(journal, ""); }, TEnd::Old, undone},
-           {"a temporary cut short, nothing renamed", [&] {
+           {"a temporary cut short, nothing renamed",
+            [&] {
               temps(0, 6);
               WriteFileBytes(Data("p", "_Pos") + ".saving", newFiles[3].substr(0, 10));
               TSaveJournal(Root + "p.qel").Write(all);
-            }, TEnd::Old, undone},
-           {"a temporary changed, one renamed", [&] {
+            },
+            TEnd::Old, undone},
+           {"a temporary changed, one renamed",
+            [&] {
               inPlace(0, 1), temps(1, 6);
               std::string changed = newFiles[4];
               changed[changed.size() / 2] ^= 1;
               WriteFileBytes(Data("p", "_Att") + ".saving", changed);
               TSaveJournal(Root + "p.qel").Write(all);
-            }, TEnd::Refused, "compare them with a backup"},
-           {"no journal, temporaries left", [&] { temps(2, 5); }, TEnd::Old, "The last save of this project did not finish"},
+            },
+            TEnd::Refused, "compare them with a backup"},
+           {"no journal, temporaries left", [&] { temps(2, 5); }, TEnd::Old,
+            "The last save of this project did not finish"},
        }) {
     for (bool byLoad : {true, false}) {
       SCOPED_TRACE(k.Name + (byLoad ? ", by a load" : ", by a save"));
@@ -298,7 +311,8 @@ TEST_F(SaveSafety, AJournalThatNamesAnythingButTheProjectsFilesIsNeverActedOn) {
   };
   for (const Case& k : std::initializer_list<Case>{
            {"absolute", text(oldStyle(outside + "victim.txt", outside + "victim.txt.saving")), journal},
-           {"absolute, as this program writes", text("QEL save journal 2\n" + outside + "victim.txt 6 0a0b0c0d\nend\n"), journal},
+           {"absolute, as this program writes", text("QEL save journal 2\n" + outside + "victim.txt 6 0a0b0c0d\nend\n"),
+            journal},
            {"../", text(oldStyle("../outside/victim.txt", "../outside/victim.txt.saving")), journal},
            {"../ as a suffix", text("QEL save journal 2\n../_Not 6 0a0b0c0d\nend\n"), journal},
            {"other names", text(oldStyle("notes.txt", "p_Not.dat.saving")), journal},
@@ -307,7 +321,11 @@ TEST_F(SaveSafety, AJournalThatNamesAnythingButTheProjectsFilesIsNeverActedOn) {
            {"itself", text(oldStyle("p_Save.journal", "p_Not.dat.saving")), journal},
            {"itself as a suffix", text("QEL save journal 2\n_Save.journal 6 0a0b0c0d\nend\n"), journal},
            {"binary", text(std::string("QEL save journal 2\n\0\xFF\x01\xFE", 23) + "\nend\n"), journal},
-           {"binary, cut short", text(std::string("\x7F" "ELF\x02\x01\0\0", 8)), journal},
+           {"binary, cut short",
+            text(std::string("\x7F"
+                             "ELF\x02\x01\0\0",
+                             8)),
+            journal},
            {"text after the end", text(valid + "_Att 1 00000000\n"), journal},
            {"too long to be one", text("QEL save journal 2\n_Not" + std::string(2000, '1')), journal},
            {"folder", [&] { std::filesystem::create_directories(journal + "/inside"); }, journal},
@@ -363,7 +381,8 @@ TEST_F(SaveSafety, TemporariesAndTheJournalAreMadeNewNeverThroughALink) {
   for (const Case& k : std::initializer_list<Case>{
            {"a link to a file", "_Not", linkTo(outside + "file"), inTheWay},
            {"a dangling link", "_Sht", linkTo(outside + "made"), inTheWay},
-           {"a folder", "_Lnk", [](const std::string& at) { std::filesystem::create_directories(at + "/in"); }, inTheWay},
+           {"a folder", "_Lnk", [](const std::string& at) { std::filesystem::create_directories(at + "/in"); },
+            inTheWay},
            {"a link at the journal's name", "journal", linkTo(outside + "made"),
             "Something that is not a journal QEL wrote stands where a save writes its journal. Please remove it: "},
        }) {

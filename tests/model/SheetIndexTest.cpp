@@ -198,7 +198,8 @@ TEST_F(SheetIndexTest, FollowsImportsAndFailedImports) {
 
   // An import that fails half-way takes back what it added.
   std::string links = ReadFileBytes(TContainer::DataFileName(Root + "other.qel", "_Lnk"));
-  WriteFileBytes(TContainer::DataFileName(Root + "bad.qel", "_Lnk"), links + "x\xFF" "99\r\n");
+  WriteFileBytes(TContainer::DataFileName(Root + "bad.qel", "_Lnk"), links + "x\xFF"
+                                                                             "99\r\n");
   for (const char* suffix : {"_Sht", "_Not", "_Rel", "_Pos", "_Att"})
     WriteFileBytes(TContainer::DataFileName(Root + "bad.qel", suffix),
                    ReadFileBytes(TContainer::DataFileName(Root + "other.qel", suffix)));
@@ -213,7 +214,8 @@ TEST_F(SheetIndexTest, StaysRightThroughRandomChanges) {
   std::mt19937 random(3);
   std::vector<TRelationItem*> relations = {NewRelation(C, "R1"), NewRelation(C, "R2")};
   auto pick = [&](auto& pool) { return pool.GetAllItem(int(random() % unsigned(pool.AllCount()))); };
-  for (int i = 0; i < 4; ++i) NewSheet(C, "S" + std::to_string(i));
+  for (int i = 0; i < 4; ++i)
+    NewSheet(C, "S" + std::to_string(i));
   for (int step = 0; step < 600; ++step) {
     switch (random() % 9) {
     case 0:
@@ -308,7 +310,8 @@ TEST_F(SheetIndexTest, ReadsFromManyThreadsWriteNothingAndEachProjectCountsItsOw
           for (size_t a = 0; a < aggregates.size(); ++a)
             if (std::as_const(C).AggregateLinks(aggregates[a], top) != expected[a]) ++wrong;
       });
-    for (std::thread& reader : readers) reader.join();
+    for (std::thread& reader : readers)
+      reader.join();
     EXPECT_EQ(wrong.load(), 0) << round;
     EXPECT_EQ(top->Index.Stamp, stamp) << round; // the reads left the index alone
     ExpectIndexesRight(C);

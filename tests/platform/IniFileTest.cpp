@@ -1,6 +1,6 @@
+#include "platform/IniFile.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
-#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -12,15 +12,16 @@ using namespace qel;
 
 TEST(Ansi, LowerCaseFollowsWindows1252) {
   EXPECT_EQ(AnsiLowerCase("ABC xyz 09"), "abc xyz 09");
-  EXPECT_EQ(AnsiLowerCase("\xC4\xD6\xDC"), "\xE4\xF6\xFC"); // Ä Ö Ü
+  EXPECT_EQ(AnsiLowerCase("\xC4\xD6\xDC"), "\xE4\xF6\xFC");         // Ä Ö Ü
   EXPECT_EQ(AnsiLowerCase("\x8A\x8C\x8E\x9F"), "\x9A\x9C\x9E\xFF"); // Š Œ Ž Ÿ
-  EXPECT_EQ(AnsiLowerChar(0xD7), 0xD7); // the multiplication sign has no lower case
-  EXPECT_EQ(AnsiLowerChar(0xDF), 0xDF); // ß stays
+  EXPECT_EQ(AnsiLowerChar(0xD7), 0xD7);                             // the multiplication sign has no lower case
+  EXPECT_EQ(AnsiLowerChar(0xDF), 0xDF);                             // ß stays
 }
 
 TEST(Ansi, Utf16RoundTripKeepsEveryByte) {
   std::string all;
-  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (int c = 0; c < 256; ++c)
+    all += static_cast<char>(c);
   std::u16string u = AnsiToUtf16(all);
   EXPECT_EQ(u[0x80], u'\u20AC');
   EXPECT_EQ(u[0x9F], u'\u0178');
@@ -31,7 +32,8 @@ TEST(Ansi, Utf16RoundTripKeepsEveryByte) {
   // Appended after text, by its table, as each character by itself.
   std::string utf8 = "x", each = "x";
   AppendAnsiAsUtf8(all + all.substr(0, 13), utf8);
-  for (const char c : all + all.substr(0, 13)) AppendUtf8(AnsiCharToUtf16(static_cast<unsigned char>(c)), each);
+  for (const char c : all + all.substr(0, 13))
+    AppendUtf8(AnsiCharToUtf16(static_cast<unsigned char>(c)), each);
   EXPECT_EQ(utf8, each);
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC"), "\x80");
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82"), "?"); // truncated sequence
@@ -150,7 +152,8 @@ TEST_F(FileNamesOnDisk, BytesReadStayWholeWhenTheFileIsCutAfterwards) {
 TEST_F(FileNamesOnDisk, ABigFileReadInPartsComesBackWholeOrReportsAChange) {
   const std::string name = Root + "parts.dat";
   std::string bytes(40 << 20, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 2654435761u >> 13);
   WriteFileBytes(name, bytes);
   EXPECT_TRUE(TFileBytes(name).View() == bytes);
   for (const size_t size : {bytes.size() - 1, bytes.size() / 2, bytes.size() + 1}) {

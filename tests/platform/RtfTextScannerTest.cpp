@@ -1,7 +1,7 @@
+#include "platform/RtfTextScanner.h"
 #include "platform/Ansi.h"
 #include "platform/RtfText.h"
 #include "platform/RtfTextCodePage.h"
-#include "platform/RtfTextScanner.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -16,7 +16,8 @@ class TRecorder : public TRtfSink {
 public:
   void AnsiText(std::string_view text) override { Out += AnsiToUtf8(text); }
   void Text(std::u16string_view text) override {
-    for (char16_t c : text) Utf16 += c;
+    for (char16_t c : text)
+      Utf16 += c;
     Out += Utf8Of(text);
   }
   void Break(TRtfBreak kind) override { Out += kind == TRtfBreak::Line ? "/" : kind == TRtfBreak::Cell ? "#" : "|"; }
@@ -84,7 +85,8 @@ TEST(RtfTextScanner, DecodesTextByTheCharsetOfItsFont) {
 TEST(RtfTextScanner, TheDocumentCodePageServesFontsWithoutCharset) {
   EXPECT_EQ(Scan("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Times;}}\\f0\\'c4\\'e0 \\'e4\\'e0}"), "Да да");
   // A font's own code page wins over its charset; an unknown code page falls back to the document's.
-  EXPECT_EQ(Scan("{\\rtf1\\ansicpg1253{\\fonttbl{\\f0\\fcharset0\\cpg1251 A;}{\\f1\\cpg99999 B;}}\\f0\\'c4\\f1\\'c4}"), "ДΔ");
+  EXPECT_EQ(Scan("{\\rtf1\\ansicpg1253{\\fonttbl{\\f0\\fcharset0\\cpg1251 A;}{\\f1\\cpg99999 B;}}\\f0\\'c4\\f1\\'c4}"),
+            "ДΔ");
   // Raw bytes of the text are read in the same code page.
   EXPECT_EQ(Scan("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 \xcf\xf0\xe8}"), "При");
 }
@@ -107,15 +109,16 @@ TEST(RtfTextScanner, ReadsDoubleByteCodePages) {
 TEST(RtfTextScanner, ListsPicturesAndObjectsAreNotText) {
   EXPECT_EQ(Scan("{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}One\\par}"),
             "[mark ·][mark \t][pn pnlvlblt][pn pnindent][before ·]One|");
-  EXPECT_EQ(Scan("{\\rtf1 a{\\pict\\pngblip 89504e47}b{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict 00}}c}"),
-            "a[pict {\\pict\\pngblip 89504e47}]b[pict {\\pict\\jpegblip ffd8}]c");
-  const std::string object = "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\dibitmap0 28}}}";
+  EXPECT_EQ(
+      Scan("{\\rtf1 a{\\pict\\pngblip 89504e47}b{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict 00}}c}"),
+      "a[pict {\\pict\\pngblip 89504e47}]b[pict {\\pict\\jpegblip ffd8}]c");
+  const std::string object =
+      "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\dibitmap0 28}}}";
   EXPECT_EQ(Scan("{\\rtf1 a" + object + "b}"),
             "a[pict result {\\pict\\dibitmap0 28}][object " + std::to_string(object.size()) + "]b");
   // Groups of text within an object are no text; a shape's picture may show its result.
   EXPECT_EQ(Scan("{\\rtf1{\\object{\\shppict{}r}}}"), "[object 22]");
-  EXPECT_EQ(Scan("{\\rtf1{\\object{\\result{\\*\\shppict{\\pict 00}}}}}"),
-            "[pict result {\\pict 00}][object 40]");
+  EXPECT_EQ(Scan("{\\rtf1{\\object{\\result{\\*\\shppict{\\pict 00}}}}}"), "[pict result {\\pict 00}][object 40]");
   // Tables of fonts or lists within an object or a list mark are passed over.
   EXPECT_EQ(Scan("{\\rtf1{\\listtext{\\fonttbl{\\f0 X;}}1.}a}"), "[mark 1.]a");
   // Too deep to know where they start, pictures and objects are passed over.
@@ -133,8 +136,8 @@ TEST(RtfTextScanner, AsidesAndGroupsWithoutTextAreReportedWhereTheyStand) {
     std::string Rtf, Scanned, Plain;
   } cases[] = {
       {"{\\rtf1 a{\\footnote{\\chftn} N\\par x}b}", "a[aside 1  N|x| {\\footnote{\\chftn} N\\par x}]b", "a  N x b"},
-      {"{\\rtf1 a{\\*\\annotation{\\*\\atnref 1}C{\\v h}}b}", "a[aside 2 Ch| {\\*\\annotation{\\*\\atnref 1}C{\\v h}}]b",
-       "a C b"},
+      {"{\\rtf1 a{\\*\\annotation{\\*\\atnref 1}C{\\v h}}b}",
+       "a[aside 2 Ch| {\\*\\annotation{\\*\\atnref 1}C{\\v h}}]b", "a C b"},
       {"{\\rtf1{\\header H}{\\footerl F}b}", "[aside 3 H| {\\header H}][aside 4 F| {\\footerl F}]b", "b"},
       // A shape's text is its text box alone; a note within an aside is part of it.
       {"{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 1}}{\\shptxt T{\\footnote n}}}{\\shprslt R}}b}",
@@ -194,7 +197,8 @@ TEST(RtfTextScanner, EscapedBytesAmidTextAreEachReadAsTheyStand) {
     }
     // Long runs after an escape, one of them up to a group of its own; a text longer than a
     // note's usual.
-    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(1000, 'w') + "{v}\\'44u}";
+    rtf += "\\'41" + std::string(70000, 'x') + "\\'42" + std::string(256, 'y') + "{z}\\'43" + std::string(1000, 'w') +
+           "{v}\\'44u}";
     expected += "A" + std::string(70000, 'x') + "B" + std::string(256, 'y') + "zC" + std::string(1000, 'w') + "vDu";
     EXPECT_EQ(Scan(rtf), expected) << page;
     std::string plain;
@@ -202,6 +206,8 @@ TEST(RtfTextScanner, EscapedBytesAmidTextAreEachReadAsTheyStand) {
     EXPECT_EQ(plain, expected) << page;
   }
   // The byte of a "\u" fallback is dropped, a cut escape is no character, and text goes on.
-  EXPECT_EQ(Scan("{\\rtf1 a\\u8364\\'80bc\\'e9\\'4}d\\'e}"), "a\xE2\x82\xAC" "bc\xC3\xA9");
-  EXPECT_EQ(Scan("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 \\u1046\\'c6\\'c4a\\'e}"), "\xD0\x96\xD0\x94" "a");
+  EXPECT_EQ(Scan("{\\rtf1 a\\u8364\\'80bc\\'e9\\'4}d\\'e}"), "a\xE2\x82\xAC"
+                                                             "bc\xC3\xA9");
+  EXPECT_EQ(Scan("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 \\u1046\\'c6\\'c4a\\'e}"), "\xD0\x96\xD0\x94"
+                                                                                          "a");
 }

@@ -8,13 +8,12 @@ using qel::RtfToPlainText;
 namespace {
 
 // What the note window's rich-edit control writes for two short paragraphs.
-const std::string kNoteRtf =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-    "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
-    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
-    "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 "
-    "Gr\\'fc\\'dfe an \\cf1\\b Wor\\b0 ld\\cf0\\par\r\n"
-    "Zweite\\tab Zeile\\line Ende\\par\r\n}\r\n";
+const std::string kNoteRtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                             "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+                             "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+                             "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 "
+                             "Gr\\'fc\\'dfe an \\cf1\\b Wor\\b0 ld\\cf0\\par\r\n"
+                             "Zweite\\tab Zeile\\line Ende\\par\r\n}\r\n";
 
 } // namespace
 
@@ -46,17 +45,17 @@ TEST(RtfText, DecodesEscapesAndSymbols) {
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\{b\\}c\\\\d}"), "a{b}c\\d");
   EXPECT_EQ(RtfToPlainText("{\\rtf1 \\'e4\\'C4\\'80}"), "\xE4\xC4\x80");
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\~b\\_c\\-d\\emdash\\lquote x\\rquote}"), "a\xA0"
-                                                                               "b-cd\x97\x91x\x92");
+                                                                                "b-cd\x97\x91x\x92");
   // Line ends in the source are not text; an escaped one is a paragraph.
   EXPECT_EQ(RtfToPlainText("{\\rtf1 a\r\nb\\\nc}"), "ab\r\nc");
 }
 
 TEST(RtfText, DecodesUnicodeWithItsFallbackCount) {
   EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u8364?x}"), "\x80x");         // euro sign, one fallback
-  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u228\\'e4x}"), "\xE4x");       // the fallback may be an escape
-  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\uc2\\u8364??x}"), "\x80x");    // two fallback characters
-  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\uc0\\u228 x}"), "\xE4x");      // none
-  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u960 p}"), "?");               // no Windows-1252 form
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u228\\'e4x}"), "\xE4x");      // the fallback may be an escape
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\uc2\\u8364??x}"), "\x80x");   // two fallback characters
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\uc0\\u228 x}"), "\xE4x");     // none
+  EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u960 p}"), "?");              // no Windows-1252 form
   EXPECT_EQ(RtfToPlainText("{\\rtf1 \\u-10179?\\u-8704?!}"), "?!"); // a surrogate pair is one character
   // \uc belongs to its group; a group end also ends the fallback.
   EXPECT_EQ(RtfToPlainText("{\\rtf1 {\\uc2\\u8364ab}\\u8364cd}"), "\x80\x80"
@@ -69,12 +68,15 @@ TEST(RtfText, TruncatedOrUnbalancedInputEndsTheText) {
     const char* rtf;
     const char* text;
   } cases[] = {
-      {"{\\rtf1 abc\\'e", "abc"}, {"{\\rtf1 abc\\'", "abc"},     {"{\\rtf1 abc\\", "abc"},
-      {"{\\rtf1 abc\\u", "abc"},  {"{\\rtf1 x\\bin999", "x"},    {"{\\rtf1 x\\bin-5 y}", "xy"},
-      {"{\\rtf1 {\\fonttbl", ""}, {"{\\rtf1 {{{{a", "a"},        {"{\\rtf1 a}}b{c", "a"},
-      {"{\\rtf1 \\'zz1}", "zz1"},  {"{\\rtf1 \\u99999999999?}", "?"},
+      {"{\\rtf1 abc\\'e", "abc"},        {"{\\rtf1 abc\\'", "abc"},
+      {"{\\rtf1 abc\\", "abc"},          {"{\\rtf1 abc\\u", "abc"},
+      {"{\\rtf1 x\\bin999", "x"},        {"{\\rtf1 x\\bin-5 y}", "xy"},
+      {"{\\rtf1 {\\fonttbl", ""},        {"{\\rtf1 {{{{a", "a"},
+      {"{\\rtf1 a}}b{c", "a"},           {"{\\rtf1 \\'zz1}", "zz1"},
+      {"{\\rtf1 \\u99999999999?}", "?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
+  for (const Case& c : cases)
+    EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
 }
 
 TEST(RtfText, EveryPrefixOfANoteIsReadWithinItsBounds) {
@@ -111,7 +113,7 @@ TEST(RtfText, TheUnicodeTextKeepsEveryCharacter) {
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0 \\'cf\\'c4\\'cf\\'d3\\cell \\'f2}", "ΟΔΟΣ\tς"},
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 A;}}\\f0 \\'93\\'8c\\'8b\\'9e}", "東京"},
       {"{\\rtf1 \\u-10179?\\u-8704?!}", "\xF0\x9F\x98\x80!"}, // a surrogate pair is one character
-      {"{\\rtf1 \\u-10179?!}", "\xEF\xBF\xBD!"},                // half a pair is none
+      {"{\\rtf1 \\u-10179?!}", "\xEF\xBF\xBD!"},              // half a pair is none
       {"{\\rtf1 a\\_b}", "a-b"},
       {"Gr\xFC\xDF \x80", "Grüß €"}, // plain Windows-1252 text
   };

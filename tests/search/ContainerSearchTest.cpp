@@ -184,7 +184,8 @@ TEST_F(SearchFixture, GlobalScopeUsesEveryPatternOfASwitchedOnGroup) {
 }
 
 TEST_F(SearchFixture, NarrowedViewsKeepEarlierHitsFirstUntilCleared) {
-  for (const char* name : {"n0", "n1 x", "n2", "n3 x y", "n4 y"}) AddNote(name);
+  for (const char* name : {"n0", "n1 x", "n2", "n3 x y", "n4 y"})
+    AddNote(name);
   Search.SetNoteCaptionActive1(true);
   Search.SetNoteCaption1("x");
   Search.Search("Notes");

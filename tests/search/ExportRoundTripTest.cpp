@@ -151,8 +151,7 @@ protected:
     for (TPoolItem* item : Project.NotePool->AllItems())
       if (noteFound(static_cast<TNoteItem*>(item))) notes.insert(static_cast<TNoteItem*>(item));
     for (TPoolItem* item : Project.PosPool->AllItems())
-      if (auto* pos = static_cast<TPosItem*>(item); sheetFound(pos->GetSheet()))
-        notes.insert(pos->GetNote());
+      if (auto* pos = static_cast<TPosItem*>(item); sheetFound(pos->GetSheet())) notes.insert(pos->GetNote());
     for (TPoolItem* item : Project.AttachPool->AllItems())
       if (auto* attachment = static_cast<TAttachItem*>(item); attachmentsSearched && attachmentFound(attachment))
         notes.insert(attachment->GetNote());

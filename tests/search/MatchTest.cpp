@@ -33,10 +33,10 @@ TEST(Match, WordsAreAlternativesFoundAsSubstrings) {
 
 TEST(Match, IgnoringCaseFoldsTheLettersOfWindows1252) {
   const MatchCase cases[] = {
-      {"Ä", "bär", false, true},  {"ä", "BÄR", false, true},  {"ÉtÉ", "été", false, true},
-      {"Š", "š", false, true},    {"Œ", "œ", false, true},    {"ÿ", "Ÿ", false, true},
-      {"Ä", "bär", true, false},  {"ß", "SS", false, false}, // no expansion of ß
-      {"×", "÷", false, false},                                // × and ÷ are no letters
+      {"Ä", "bär", false, true}, {"ä", "BÄR", false, true}, {"ÉtÉ", "été", false, true},
+      {"Š", "š", false, true},   {"Œ", "œ", false, true},   {"ÿ", "Ÿ", false, true},
+      {"Ä", "bär", true, false}, {"ß", "SS", false, false}, // no expansion of ß
+      {"×", "÷", false, false},                             // × and ÷ are no letters
   };
   for (const MatchCase& c : cases)
     EXPECT_EQ(TContainerSearch::Match(c.pattern, c.text, c.caseSensitive), c.expected) << c.pattern;

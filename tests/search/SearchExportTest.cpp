@@ -1,10 +1,10 @@
 // The export of search results: every file byte for byte, and the new project read back.
 #include "search/SearchExport.h"
 #include "SearchFixture.h"
-#include "platform/Errors.h"
-#include "platform/FileNames.h"
 #include "model/SaveJournal.h"
 #include "platform/Ansi.h"
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QTemporaryDir>
@@ -262,11 +262,12 @@ TEST_F(SearchExportTest, FolderAndNameProblemsAreNamed) {
   struct TCase {
     std::string Folder, Name, Expected; // a part of the message, or empty for none
   };
-  for (const TCase& c : {TCase{folder, "Result", ""}, TCase{"", "Result", "choose a folder"},
-                         TCase{" ", "Result", "choose a folder"}, TCase{folder + "/gone", "Result", "folder is missing"},
-                         TCase{folder, "", "type a file name"}, TCase{folder, "  ", "type a file name"},
-                         TCase{folder, "Other.v2", "full stop"}, TCase{folder, ".hidden", "full stop"},
-                         TCase{folder, "sub/Result", "path separator"}, TCase{folder, "..\\Result", "full stop"}}) {
+  for (const TCase& c :
+       {TCase{folder, "Result", ""}, TCase{"", "Result", "choose a folder"}, TCase{" ", "Result", "choose a folder"},
+        TCase{folder + "/gone", "Result", "folder is missing"}, TCase{folder, "", "type a file name"},
+        TCase{folder, "  ", "type a file name"}, TCase{folder, "Other.v2", "full stop"},
+        TCase{folder, ".hidden", "full stop"}, TCase{folder, "sub/Result", "path separator"},
+        TCase{folder, "..\\Result", "full stop"}}) {
     const std::string problem = TSearchExport::BaseProblem(c.Folder, c.Name);
     if (c.Expected.empty())
       EXPECT_EQ(problem, "") << c.Name;

@@ -212,11 +212,23 @@ TEST_F(AutoSaveTest, TheWindowShowsWhereTheAutosaveWrites) {
   std::string unnamed;
   const TStep steps[] = {
       {"a loaded project", [] {}, [&] { return other; }},
-      {"New", [this] { Script.Answer(mrYes); QELMain->TB_NewClick(); },
+      {"New",
+       [this] {
+         Script.Answer(mrYes);
+         QELMain->TB_NewClick();
+       },
        [&] { return unnamed = Home + "Documents/QEL/" + ExtractFileName(QELMain->UnnamedWorkName()); }},
-      {"Save As", [this] { Script.AnswerSave(true, Root + "named/Plan.qel"); QELMain->MI_FileSaveAsClick(); },
+      {"Save As",
+       [this] {
+         Script.AnswerSave(true, Root + "named/Plan.qel");
+         QELMain->MI_FileSaveAsClick();
+       },
        [this] { return Root + "named/Plan.qel"; }},
-      {"New again", [this] { Script.Answer(mrYes); QELMain->TB_NewClick(); },
+      {"New again",
+       [this] {
+         Script.Answer(mrYes);
+         QELMain->TB_NewClick();
+       },
        [] { return QELMain->UnnamedWorkName(); }},
   };
   for (const TStep& step : steps) {
@@ -352,7 +364,8 @@ TEST_F(AutoSaveTest, TheUnnamedWorksAutosaveNamesItsFolderOnceAndNeverWritesAnot
   const std::string& text = Script.Shown[0].Text;
   EXPECT_NE(text.find("The folder cannot be made"), std::string::npos) << text;
   EXPECT_NE(text.find(WorkFilesFolder()), std::string::npos) << text;
-  EXPECT_NE(text.find("Autosave of the work not yet named: " + WorkFilesFolder() + "Noname "), std::string::npos) << text;
+  EXPECT_NE(text.find("Autosave of the work not yet named: " + WorkFilesFolder() + "Noname "), std::string::npos)
+      << text;
   // The folder is back, and another program took the name meanwhile: its file stays its own.
   DeleteFile(Home + "Documents");
   std::filesystem::create_directories(ToNativePath(WorkFilesFolder()));

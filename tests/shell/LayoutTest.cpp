@@ -4,25 +4,25 @@
 // dialog's title bar holds its whole title.
 #include "ShellFixture.h"
 
-#include "windows/sheet/SheetForm.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtConvert.h"
-#include "windows/search/ExportData.h"
-#include "windows/search/Search.h"
-#include "windows/search/SearchColorPanel.h"
 #include "shell/About.h"
 #include "shell/AutoSave.h"
 #include "shell/Main.h"
 #include "shell/QELStart.h"
 #include "shell/SaveLoad.h"
-#include "windows/props/AttachmentProp.h"
 #include "windows/links/EditLink.h"
-#include "windows/nav/Navigator.h"
 #include "windows/links/NewLink.h"
+#include "windows/links/RelationFrm.h"
+#include "windows/nav/Navigator.h"
+#include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropReplaceDialog.h"
-#include "windows/links/RelationFrm.h"
 #include "windows/props/SheetProp.h"
+#include "windows/search/ExportData.h"
+#include "windows/search/Search.h"
+#include "windows/search/SearchColorPanel.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,27 +1,27 @@
 // The main window's tool bars, menus, commands and services.
 #include "ShellFixture.h"
 
-#include "windows/DragObjects.h"
-#include "windows/sheet/SheetForm.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ShellOpen.h"
-#include "windows/search/Search.h"
 #include "shell/About.h"
 #include "shell/AutoSave.h"
 #include "shell/Main.h"
+#include "windows/DragObjects.h"
+#include "windows/links/RelationFrm.h"
 #include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
-#include "windows/links/RelationFrm.h"
+#include "windows/search/Search.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
@@ -76,7 +76,8 @@ TEST_F(MainCommandsTest, ToolBarsHoldEveryButtonWithItsHintAndImage) {
   CreateWindows();
   const std::vector<std::pair<QToolBar*, std::vector<std::string>>> bars = {
       {QELMain->ToolBarFile,
-       {"New Project", "Open Project", "Save Project", "Print the active sheet", "Exit QEL", "Import File", "Auto Save"}},
+       {"New Project", "Open Project", "Save Project", "Print the active sheet", "Exit QEL", "Import File",
+        "Auto Save"}},
       {QELMain->ToolBarMisc,
        {"Search", "Tile Windows", "Cascade Windows", "Fit to screen", "Relation types", "New Note", "New Sheet"}},
       {QELMain->ToolBarView, {"Zoom in", "Zoom out", "help"}}};
@@ -103,12 +104,34 @@ TEST_F(MainCommandsTest, MenusHoldEveryItemWithItsShortcut) {
       if (!item->isSeparator() && item->isVisible())
         items.push_back("  " + FromQString(item->text()) + " " + FromQString(item->shortcut().toString()));
   }
-  const std::vector<std::string> expected = {
-      "&File", "  &New ", "  &Open... ", "  &Reopen ", "  &Save... Ctrl+S", "  Save &As... ", "  A&uto Save... ",
-      "  &Print... Ctrl+P", "  &Exit ", "&Edit", "  New &Note... Ctrl+N", "  New &Sheet... Ctrl+W", "&Search",
-      "  &Global... Ctrl+G", "  &Notes... Ctrl+F", "  S&heets... Ctrl+H", "  A&ttachments... Ctrl+T", "&View",
-      "  Zoom &In Ctrl+I", "  Zoom &Out Ctrl+U", "  &Relation types... Ctrl+R", "&Window", "  &Cascade ", "  &Tile ",
-      "  &Fit to screen ", "&Help", "  &Contents ", "  &About "};
+  const std::vector<std::string> expected = {"&File",
+                                             "  &New ",
+                                             "  &Open... ",
+                                             "  &Reopen ",
+                                             "  &Save... Ctrl+S",
+                                             "  Save &As... ",
+                                             "  A&uto Save... ",
+                                             "  &Print... Ctrl+P",
+                                             "  &Exit ",
+                                             "&Edit",
+                                             "  New &Note... Ctrl+N",
+                                             "  New &Sheet... Ctrl+W",
+                                             "&Search",
+                                             "  &Global... Ctrl+G",
+                                             "  &Notes... Ctrl+F",
+                                             "  S&heets... Ctrl+H",
+                                             "  A&ttachments... Ctrl+T",
+                                             "&View",
+                                             "  Zoom &In Ctrl+I",
+                                             "  Zoom &Out Ctrl+U",
+                                             "  &Relation types... Ctrl+R",
+                                             "&Window",
+                                             "  &Cascade ",
+                                             "  &Tile ",
+                                             "  &Fit to screen ",
+                                             "&Help",
+                                             "  &Contents ",
+                                             "  &About "};
   EXPECT_EQ(items, expected);
   EXPECT_EQ(QELMain->MI_EditCopy->shortcut(), QKeySequence("Ctrl+C"));
   EXPECT_FALSE(QELMain->MI_EditCopy->isVisible());
@@ -221,10 +244,11 @@ TEST_F(MainCommandsTest, ZoomActsOnTheActiveSheetWindowOnly) {
 
 // Each zoom shows the entry of the box that stands for it; beyond the table the box stays.
 TEST(ZoomComboIndex, EachEntryStandsForTheZoomsDownToTheNext) {
-  const std::pair<int, int> cases[] = {{-1, -1}, {0, 5},   {10, 5},  {20, 5},   {21, 4},  {40, 4},  {41, 3},
-                                       {60, 3},  {61, 2},  {80, 2},  {81, 1},   {90, 1},  {100, 1}, {101, 0},
-                                       {190, 0}, {200, 0}, {201, -1}, {10000, -1}};
-  for (auto [zoom, index] : cases) EXPECT_EQ(ZoomComboIndex(zoom), index) << zoom;
+  const std::pair<int, int> cases[] = {{-1, -1}, {0, 5},   {10, 5},  {20, 5},  {21, 4},   {40, 4},
+                                       {41, 3},  {60, 3},  {61, 2},  {80, 2},  {81, 1},   {90, 1},
+                                       {100, 1}, {101, 0}, {190, 0}, {200, 0}, {201, -1}, {10000, -1}};
+  for (auto [zoom, index] : cases)
+    EXPECT_EQ(ZoomComboIndex(zoom), index) << zoom;
 }
 
 // Faults: child windows showed the toolkit's logo as their icon; the AutoSave window opened
@@ -233,7 +257,8 @@ TEST_F(MainCommandsTest, WindowsShowTheProgramIconAndAutoSaveStaysAboveTheOthers
   Run();
   const QIcon icon = QApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
-  for (int side : {16, 32, 48}) EXPECT_EQ(icon.pixmap(side, side).size(), QSize(side, side));
+  for (int side : {16, 32, 48})
+    EXPECT_EQ(icon.pixmap(side, side).size(), QSize(side, side));
   TDrawSheet* sheetWindow = OpenSheetWindow(AddSheet("Iconic"));
   QELMain->TB_NewNoteClick();
   for (QWidget* window : {static_cast<QWidget*>(QELMain), static_cast<QWidget*>(FrameOf(sheetWindow)),
@@ -272,7 +297,8 @@ TEST_F(MainCommandsTest, CascadeKeepsTheSizesAndPutsTheNavigatorAtTheBottom) {
   EXPECT_EQ(stack.front(), FrameOf(NavForm));
   EXPECT_EQ(stack.back(), FrameOf(one)); // the active window on top
   EXPECT_EQ(QELMain->MdiArea->activeSubWindow(), FrameOf(one));
-  for (QMdiSubWindow* sub : stack) EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString();
+  for (QMdiSubWindow* sub : stack)
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString();
   EXPECT_LT(FrameOf(NavForm)->pos().x(), FrameOf(two)->pos().x());
   EXPECT_LT(FrameOf(two)->pos().x(), FrameOf(one)->pos().x());
 }
@@ -315,8 +341,8 @@ TEST_F(MainCommandsTest, FitToScreenPutsTheNavigatorLeftAndTheOthersBesideIt) {
   EXPECT_EQ(navigator->width(), QELMain->ClientWidth() - 181 - NavForm->PaneWidth);
   EXPECT_EQ(navigator->height(), QELMain->ClientHeight() - QELMain->ToolBarMainHeight() - 4);
   for (TDrawSheet* window : QELMain->ChildWindows<TDrawSheet>())
-    EXPECT_EQ(FrameOf(window)->geometry(), QRect(navigator->width(), 0,
-                                                 QELMain->ClientWidth() - navigator->width() - 4, navigator->height()));
+    EXPECT_EQ(FrameOf(window)->geometry(),
+              QRect(navigator->width(), 0, QELMain->ClientWidth() - navigator->width() - 4, navigator->height()));
 }
 
 TEST_F(MainCommandsTest, TileStacksTheWindowsAndTheWindowMenuListsThem) {
@@ -330,7 +356,8 @@ TEST_F(MainCommandsTest, TileStacksTheWindowsAndTheWindowMenuListsThem) {
   EXPECT_EQ(windows[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
   emit QELMain->MI_window->aboutToShow();
   QStringList entries;
-  for (QAction* action : QELMain->MI_window->actions()) entries << action->text();
+  for (QAction* action : QELMain->MI_window->actions())
+    entries << action->text();
   EXPECT_EQ(entries.mid(4), (QStringList{"&1 Tree", "&2 Worksheet - One (80%)"}));
 }
 
@@ -429,8 +456,8 @@ TEST_F(MainCommandsTest, NewSheetReusesTheSheetCalledNewSheetInAFurtherWindow) {
   EXPECT_EQ(DrawSheet, windows[2]);
   EXPECT_EQ(QELMain->ActiveSheetWindow(), windows[2]);
   QWidget* navigator = FrameOf(NavForm);
-  EXPECT_EQ(FrameOf(windows[2])->geometry(), QRect(navigator->width(), 0,
-                                                   QELMain->ClientWidth() - navigator->width() - 4, navigator->height()));
+  EXPECT_EQ(FrameOf(windows[2])->geometry(),
+            QRect(navigator->width(), 0, QELMain->ClientWidth() - navigator->width() - 4, navigator->height()));
 }
 
 // Fault: New Note dropped what the user had typed into the previous New Note window.

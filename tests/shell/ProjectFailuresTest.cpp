@@ -2,17 +2,17 @@
 // commands.
 #include "ShellFixture.h"
 
-#include "windows/sheet/SheetForm.h"
 #include "model/ProjectLock.h"
 #include "model/SaveJournal.h"
 #include "platform/FileNames.h"
-#include "windows/search/Search.h"
 #include "platform/qt/QtConvert.h"
 #include "shell/AutoSave.h"
 #include "shell/Main.h"
-#include "windows/nav/Navigator.h"
 #include "windows/links/RelationFrm.h"
+#include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
+#include "windows/search/Search.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <sys/stat.h>
 
@@ -109,7 +109,8 @@ TEST_F(ProjectFailuresTest, OpeningAProjectWhoseSaveWasInterruptedPutsItRightAnd
   QELMain->TB_OpenClick();
   ASSERT_EQ(Script.Shown.size(), 2u);
   EXPECT_EQ(Script.Shown[1].Text, "A save of this project had been interrupted. It has now been completed: the "
-                                  "project is as that save left it.\nFile: " + name);
+                                  "project is as that save left it.\nFile: " +
+                                      name);
   EXPECT_EQ(Project().NoteCount(), 3);
   EXPECT_FALSE(FileExists(Root + "j/Plan_Save.journal"));
 
@@ -119,7 +120,8 @@ TEST_F(ProjectFailuresTest, OpeningAProjectWhoseSaveWasInterruptedPutsItRightAnd
   ASSERT_EQ(Script.Shown.size(), 4u);
   EXPECT_EQ(Script.Shown[3].Text, "The last save of this project did not finish: it stopped before all its files "
                                   "were written. The project is as it was before that save; the files that save had "
-                                  "begun were removed.\nFile: " + name);
+                                  "begun were removed.\nFile: " +
+                                      name);
   EXPECT_EQ(Project().NoteCount(), 3);
   EXPECT_FALSE(FileExists(notes + ".saving"));
 }
@@ -137,9 +139,10 @@ TEST_F(ProjectFailuresTest, OpeningAProjectWithAJournalItCannotActOnNamesTheJour
   QELMain->TB_OpenClick();
   ASSERT_EQ(Script.Shown.size(), 2u);
   EXPECT_EQ(Script.Shown[1].Text,
-            kLoadError + "\nQEL found a save journal it does not act on: it is not a journal of a save of this "
-                         "project (it may name other files or paths). Nothing was renamed or deleted. If no save of "
-                         "this project was interrupted, remove this file, then open or save the project again: " +
+            kLoadError +
+                "\nQEL found a save journal it does not act on: it is not a journal of a save of this "
+                "project (it may name other files or paths). Nothing was renamed or deleted. If no save of "
+                "this project was interrupted, remove this file, then open or save the project again: " +
                 journal);
   EXPECT_EQ(ReadBytes(Root + "victim"), "mine");
   EXPECT_TRUE(FileExists(Root + "victim.saving"));
@@ -328,14 +331,17 @@ TEST_F(ProjectFailuresTest, AnAutosaveWhoseFolderCannotBeMadeSaysSoOnce) {
 TEST_F(ProjectFailuresTest, ImportRecordsTheOffsetsEvenWhenCancelled) {
   StartUp();
   TContainer& project = Project();
-  for (int i = 0; i < 5; ++i) project.AddNote(TNote());
-  for (int i = 0; i < 2; ++i) project.AddSheet(TSheet());
+  for (int i = 0; i < 5; ++i)
+    project.AddNote(TNote());
+  for (int i = 0; i < 2; ++i)
+    project.AddSheet(TSheet());
   TAttachment attachment;
   attachment.Note = project.GetNote(0);
   project.AddAttachment(attachment);
   for (int i = 0; i < 4; ++i)
     project.NewLink(project.GetNote(i), project.GetNote(i + 1), project.GetRelation(0), project.GetSheet(0));
-  for (int i = 0; i < 6; ++i) project.AssignNoteToSheet(project.GetNote(i % 5), project.GetSheet(i / 5));
+  for (int i = 0; i < 6; ++i)
+    project.AssignNoteToSheet(project.GetNote(i % 5), project.GetSheet(i / 5));
   Script.Answer(mrNo).AnswerOpen(false);
   QELMain->tbImportClick();
   EXPECT_EQ(QELMain->Keeper().ImportNoteOffset, 5);
@@ -366,8 +372,8 @@ TEST_F(ProjectFailuresTest, ImportAppendsAnotherProjectWithShiftedReferences) {
   EXPECT_EQ(Project().LinkCount(), 3);
   // The other project's relation types come behind the own ones, also where the names are
   // the same: its links take those.
-  EXPECT_EQ(RelationNames(Project()), (std::vector<std::string>{"leads to", "consists of", "assumes", "leads to",
-                                                                 "consists of", "assumes"}));
+  EXPECT_EQ(RelationNames(Project()),
+            (std::vector<std::string>{"leads to", "consists of", "assumes", "leads to", "consists of", "assumes"}));
   TLinkItem* imported = Project().GetLink(1);
   EXPECT_EQ(imported->GetFromNote()->Data.Name, "Other 1");
   EXPECT_EQ(imported->GetToNote()->Data.Name, "Other 2");

@@ -4,8 +4,8 @@
 
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
-#include "shell/AutoSave.h"
 #include "search/SearchExport.h"
+#include "shell/AutoSave.h"
 #include "shell/Main.h"
 #include "windows/props/NoteProp.h"
 
@@ -179,13 +179,13 @@ TEST_F(ProjectPicturesTest, EverySaveTakesThePicturesIntoTheSavedProjectsFolder)
     Project().NotePool->Filtered = false;
     const std::vector<std::pair<std::string, std::string>> expected =
         c.Takes ? std::vector<std::pair<std::string, std::string>>{{folder + "sun.bmp", folder + "sun_2.bmp"},
-                                                                    {folder + "sun.bmp", ""},
-                                                                    {folder + "moon.bmp", ""},
-                                                                    {gone, ""}}
+                                                                   {folder + "sun.bmp", ""},
+                                                                   {folder + "moon.bmp", ""},
+                                                                   {gone, ""}}
                 : pictures;
     const std::string saved = c.Folder() == WorkFilesFolder() ? QELMain->UnnamedWorkName()
-                              : c.Folder() == Root + "bk/"   ? Root + "bk/Proj backup.qel" // named after the project
-                                                             : Project().FileName;
+                              : c.Folder() == Root + "bk/"    ? Root + "bk/Proj backup.qel" // named after the project
+                                                              : Project().FileName;
     TContainer back;
     back.Load(saved);
     ASSERT_EQ(back.NoteCount(), 4);
@@ -308,8 +308,8 @@ TEST_F(ProjectPicturesTest, AFolderFromAnyoneChangesNothingOutsideItAndHangsNoth
   };
   const std::string p = Root + "p/", out = Root + "outside/";
   const TRow rows[] = {
-      {"a link at the copy's temporary", [&](auto& p, auto&) { link("../outside/secret", p + "evil.bmp.saving"); },
-       "", out + "pics/evil.bmp", Save | LoadImage, "Please remove it: " + p + "evil.bmp.saving"},
+      {"a link at the copy's temporary", [&](auto& p, auto&) { link("../outside/secret", p + "evil.bmp.saving"); }, "",
+       out + "pics/evil.bmp", Save | LoadImage, "Please remove it: " + p + "evil.bmp.saving"},
       {"a dangling link at the copy's temporary",
        [&](auto& p, auto&) { link("../outside/autostart/evil.desktop", p + "evil.bmp.saving"); }, "",
        out + "pics/evil.bmp", Save | LoadImage, "Please remove it: " + p + "evil.bmp.saving"},
@@ -324,9 +324,13 @@ TEST_F(ProjectPicturesTest, AFolderFromAnyoneChangesNothingOutsideItAndHangsNoth
       {"a pipe as a picture", [&](auto&, auto& out) { ASSERT_EQ(::mkfifo((out + "pipe.bmp").c_str(), 0600), 0); },
        out + "pipe.bmp", out + "pipe.bmp", Save | LoadImage,
        "This is no plain file (a pipe, a device or a socket), and QEL does not read it: " + out + "pipe.bmp"},
-      {"a pipe at the copy's name", [&](auto& p, auto&) { ASSERT_EQ(::mkfifo((p + "evil.bmp").c_str(), 0600), 0); },
-       "", out + "pics/evil.bmp", 0, ""},
-      {"a device as a picture", {}, "/dev/zero", "/dev/zero", Save | LoadImage,
+      {"a pipe at the copy's name", [&](auto& p, auto&) { ASSERT_EQ(::mkfifo((p + "evil.bmp").c_str(), 0600), 0); }, "",
+       out + "pics/evil.bmp", 0, ""},
+      {"a device as a picture",
+       {},
+       "/dev/zero",
+       "/dev/zero",
+       Save | LoadImage,
        "QEL reads no pictures under /proc, /sys or /dev: /dev/zero"},
       {"a huge sparse picture",
        [&](auto&, auto& out) {
@@ -410,7 +414,8 @@ TEST_F(ProjectPicturesTest, AFolderFromAnyoneChangesNothingOutsideItAndHangsNoth
           pipes));
       EXPECT_EQ(Snapshot(out), before);
       std::string shown;
-      for (const auto& box : Script.Shown) shown += box.Text + "\n";
+      for (const auto& box : Script.Shown)
+        shown += box.Text + "\n";
       if (row.SaidBy & action) {
         EXPECT_NE(shown.find(row.Said), std::string::npos) << shown;
       }

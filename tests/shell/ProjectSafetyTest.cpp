@@ -47,9 +47,7 @@ protected:
     }
     return bytes;
   }
-  void SetBackup(const std::string& location) {
-    frmAutoSave->edLocateBackupWorkFiles->setText(ToQString(location));
-  }
+  void SetBackup(const std::string& location) { frmAutoSave->edLocateBackupWorkFiles->setText(ToQString(location)); }
   std::string Backup() { return FromQString(frmAutoSave->edLocateBackupWorkFiles->text()); }
   static void ClearFolder(const std::string& folder) {
     std::error_code ignored;
@@ -64,7 +62,8 @@ protected:
     return files;
   }
   static void RunPosted() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents();
   }
 };
 
@@ -72,18 +71,16 @@ protected:
 // files of the project "Plan.qel"; the overwrite question only looked at the project file.
 TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingAnotherProjectsDataFiles) {
   struct TCase {
-    const char* Name;  // chosen in the Save As dialog
-    bool Asked;        // the data files exist and belong to no project the user agreed to replace
-    int Answer;        // to the question
+    const char* Name; // chosen in the Save As dialog
+    bool Asked;       // the data files exist and belong to no project the user agreed to replace
+    int Answer;       // to the question
     bool Written;
   };
   const TCase cases[] = {
-      {"Plan.v2.qel", true, mrNo, false},
-      {"Plan.v2.qel", true, mrYes, true},
+      {"Plan.v2.qel", true, mrNo, false},  {"Plan.v2.qel", true, mrYes, true},
       {"PLAN.old.qel", true, mrNo, false}, // the data files are found in any letter case
       {"Plan.qel", false, 0, true},        // the project file the dialog asked about
-      {"Fresh.qel", false, 0, true},
-      {"Fresh.v2.qel", false, 0, true},    // no "Fresh" data files yet
+      {"Fresh.qel", false, 0, true},       {"Fresh.v2.qel", false, 0, true}, // no "Fresh" data files yet
   };
   const std::string mine = OpenProject({3, 1, 0, 1, "Mine"}, "mine/Mine.qel");
   Project().GetNote(0)->SetName("Changed");
@@ -129,7 +126,7 @@ TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingTheOpenProjectsSavedStateUnde
   const TCase cases[] = {
       {"Mine.qel", "Mine.v2.qel", "Mine.qel", mrNo},
       {"Mine.qel", "Mine.v2.qel", "Mine.qel", mrYes},
-      {"Mine.qel", "MINE.old.qel", "Mine.qel", mrNo}, // any letter case
+      {"Mine.qel", "MINE.old.qel", "Mine.qel", mrNo},   // any letter case
       {"Mine.v2.qel", "Mine.qel", "Mine.v2.qel", mrNo}, // the dialog asked about Mine.qel only
       {"Mine.qel", "Mine.qel", nullptr, 0},             // its own name
       {"Mine.qel", "Yours.qel", nullptr, 0},
@@ -161,7 +158,8 @@ TEST_F(ProjectSafetyTest, SaveAsAsksBeforeReplacingTheOpenProjectsSavedStateUnde
       const std::string& text = Script.Shown[1].Text;
       EXPECT_EQ(Script.Shown[1].Type, TMsgDlgType::mtConfirmation);
       EXPECT_NE(text.find("Saving as " + std::string(c.Chosen) + " would replace the data files of " + c.Owner + ":"),
-                std::string::npos) << text;
+                std::string::npos)
+          << text;
       for (const char* suffix : {"_Sht", "_Not", "_Rel", "_Pos", "_Att", "_Lnk"})
         EXPECT_NE(text.find(folder + "Mine" + suffix + ".dat"), std::string::npos) << text;
     }
@@ -406,8 +404,8 @@ TEST_F(ProjectSafetyTest, AnAutosaveOfAnUnnamedProjectKeepsItsWork) {
 // journal; two programs' unnamed work went into one file).
 TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
   enum TGuard { SavingElsewhere, OpenElsewhere, PendingEdit, LeftoverJournal, ReadOnly, FailingDisk, GuardCount };
-  const char* guardNames[] = {"saving elsewhere", "open elsewhere", "pending edit", "leftover journal", "read-only",
-                              "failing disk"};
+  const char* guardNames[] = {"saving elsewhere", "open elsewhere", "pending edit",
+                              "leftover journal", "read-only",      "failing disk"};
   // Refused: the target as it was and one message naming it. Elsewhere: the target as it was
   // (another program's work) and the work under a name of its own.
   enum TOutcome { W, R, E };
@@ -426,16 +424,35 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
   };
   const auto none = [](int, const std::string&) {};
   const TPath paths[] = {
-      {"Save", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
-       [](const std::string&) { QELMain->TB_SaveClick(); }, {R, W, W, W, R, R}},
-      {"Save As", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+      {"Save",
+       [&] {
+         return OpenProject({2, 1, 0, 1}, "t/Target.qel");
+       },
+       none,
+       [](const std::string&) { QELMain->TB_SaveClick(); },
+       {R, W, W, W, R, R}},
+      {"Save As",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         return other(target);
+       },
        [this](int, const std::string& t) { Script.AnswerSave(true, t); },
-       [](const std::string&) { QELMain->MI_FileSaveAsClick(); }, {R, R, W, W, R, R}},
-      {"save question", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); },
+       [](const std::string&) { QELMain->MI_FileSaveAsClick(); },
+       {R, R, W, W, R, R}},
+      {"save question",
+       [&] {
+         return OpenProject({2, 1, 0, 1}, "t/Target.qel");
+       },
        [this](int, const std::string&) { Script.Answer(mrYes).Answer(mrYes); },
-       [](const std::string&) { QELMain->TB_NewClick(); }, {R, W, W, W, R, R}},
-      {"autosave", [&] { return OpenProject({2, 1, 0, 1}, "t/Target.qel"); }, none,
-       [](const std::string&) { QELMain->trAutoSaveTimer(); }, {R, W, W, W, R, R}},
+       [](const std::string&) { QELMain->TB_NewClick(); },
+       {R, W, W, W, R, R}},
+      {"autosave",
+       [&] {
+         return OpenProject({2, 1, 0, 1}, "t/Target.qel");
+       },
+       none,
+       [](const std::string&) { QELMain->trAutoSaveTimer(); },
+       {R, W, W, W, R, R}},
       {"autosave of unnamed work",
        [&] {
          SetLastProject("");
@@ -446,14 +463,18 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
          Project().SetModified(false);
          return QELMain->UnnamedWorkName();
        },
-       none, [](const std::string&) { QELMain->trAutoSaveTimer(); }, {E, E, W, E, E, R}},
+       none,
+       [](const std::string&) { QELMain->trAutoSaveTimer(); },
+       {E, E, W, E, E, R}},
       {"backup",
        [&] {
          OpenProject({2, 1, 0, 1}, "src/Proj.qel");
          SetBackup(folder + "Any.qel");
          return other(folder + "Proj backup.qel");
        },
-       none, [](const std::string&) { QELMain->trAutoSaveBackupTimer(); }, {R, R, W, W, R, R}},
+       none,
+       [](const std::string&) { QELMain->trAutoSaveBackupTimer(); },
+       {R, R, W, W, R, R}},
       {"export",
        [&] {
          OpenProject({2, 1, 0, 1}, "src/Proj.qel");
@@ -468,12 +489,17 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
        },
        [](const std::string& t) { frmSearch->ExportResults("ExBig", t.substr(0, t.size() - 4)); },
        {R, R, W, W, R, R}},
-      {"import into", [&] { OpenProject({2, 1, 0, 1}, "src/Proj.qel"); return other(target); },
+      {"import into",
+       [&] {
+         OpenProject({2, 1, 0, 1}, "src/Proj.qel");
+         return other(target);
+       },
        [this](int guard, const std::string& t) {
          if (guard == PendingEdit) Script.Answer(mrNo); // the save question
          Script.AnswerOpen(true, t);
        },
-       [](const std::string&) { QELMain->tbImportClick(); }, {R, W, W, W, W, R}},
+       [](const std::string&) { QELMain->tbImportClick(); },
+       {R, W, W, W, W, R}},
   };
   TProjectLock::WaitLimit = std::chrono::milliseconds(100);
   for (const TPath& path : paths) {
@@ -508,8 +534,7 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
         }
         TSaveJournal(t).Write(entries);
       }
-      if (guard == ReadOnly && FileExists(t))
-        ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
+      if (guard == ReadOnly && FileExists(t)) ::chmod(TContainer::DataFileName(t, "_Not").c_str(), 0444);
       // The pending edit is text typed into a note window, which nothing stores on its own.
       const std::string typed = "typedbutnotstored";
       const std::string written = "Changed Note";
@@ -544,7 +569,8 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       EXPECT_EQ(messages.size(), told ? 1u : 0u) << (messages.empty() ? "" : messages[0]);
       Script.Shown.clear();
       if (messages.size() != (told ? 1u : 0u)) {
-        for (int i = 0; i < 3 && Script.Pending(); ++i) MessageDlg("-", TMsgDlgType::mtInformation, mbOK);
+        for (int i = 0; i < 3 && Script.Pending(); ++i)
+          MessageDlg("-", TMsgDlgType::mtInformation, mbOK);
         continue; // the answer for a box that never came is taken above
       }
       if (told) {
@@ -583,7 +609,8 @@ TEST_F(ProjectSafetyTest, EveryWritePathTakesEveryGuard) {
       back.Load(result);
       bool found = false;
       for (int i = 0; i < back.NoteCount(); ++i)
-        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Text.find(typed) != std::string::npos : back.GetNote(i)->Data.Name == written);
+        found = found || (guard == PendingEdit ? back.GetNote(i)->Data.Text.find(typed) != std::string::npos
+                                               : back.GetNote(i)->Data.Name == written);
       EXPECT_TRUE(found) << result;
     }
   }

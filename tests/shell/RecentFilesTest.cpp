@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> values;
     for (int n = 1; n <= 6; ++n)
       values.push_back(registry.ValueExists("MRU" + std::to_string(n)) ? registry.ReadString("MRU" + std::to_string(n))
-                                                                         : "-");
+                                                                       : "-");
     return values;
   }
   std::unique_ptr<QMenu> Menu;
@@ -49,7 +49,8 @@ protected:
 TEST_F(RecentFilesTest, FiveAddsKeepTheFourNewestFirst) {
   {
     auto list = MakeList();
-    for (const char* name : {"/a.qel", "/b.qel", "/c.qel", "/d.qel", "/e.qel"}) list->AddFile(name);
+    for (const char* name : {"/a.qel", "/b.qel", "/c.qel", "/d.qel", "/e.qel"})
+      list->AddFile(name);
     EXPECT_EQ(list->Files(), (std::vector<std::string>{"/e.qel", "/d.qel", "/c.qel", "/b.qel"}));
     EXPECT_EQ(Captions(), (QStringList{"/e.qel", "/d.qel", "/c.qel", "/b.qel"}));
     EXPECT_TRUE(Menu->actions().contains(Other));
@@ -136,8 +137,10 @@ TEST_F(RecentFilesTest, EveryChangeIsStoredAtOnceAndKeepsWhatAnotherProgramAdded
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.Added ? step.Added : "two entries");
-    if (step.Added) step.List->AddFile(step.Added);
-    else step.List->SetMaxItems(2);
+    if (step.Added)
+      step.List->AddFile(step.Added);
+    else
+      step.List->SetMaxItems(2);
     EXPECT_EQ(StoredValues(), step.Stored); // while both programs still run
     std::vector<std::string> shown;
     for (const std::string& file : step.Stored)
@@ -152,7 +155,8 @@ TEST_F(RecentFilesTest, EveryChangeIsStoredAtOnceAndKeepsWhatAnotherProgramAdded
 
 TEST_F(RecentFilesTest, MaxItemsRules) {
   auto list = MakeList();
-  for (const char* name : {"/a", "/b", "/c"}) list->AddFile(name);
+  for (const char* name : {"/a", "/b", "/c"})
+    list->AddFile(name);
   list->SetMaxItems(0);
   EXPECT_EQ(list->MaxItems(), 1u);
   EXPECT_EQ(list->Files().size(), 3u); // trimmed by the next add
@@ -160,7 +164,8 @@ TEST_F(RecentFilesTest, MaxItemsRules) {
   EXPECT_EQ(list->Files(), std::vector<std::string>{"/d"});
   list->SetMaxItems(4000000000u);
   EXPECT_EQ(list->MaxItems(), 2147483646u);
-  for (const char* name : {"/e", "/f"}) list->AddFile(name);
+  for (const char* name : {"/e", "/f"})
+    list->AddFile(name);
   list->SetMaxItems(2);
   EXPECT_EQ(list->Files(), (std::vector<std::string>{"/f", "/e"}));
 }
@@ -198,11 +203,13 @@ TEST_F(RecentFilesTest, EverySaveUnderANewNameEntersReopenFirst) {
          Script.AnswerSave(true, name);
          QELMain->MI_FileSaveAsClick();
        }},
-      {"Save", [this](const std::string& name) {
+      {"Save",
+       [this](const std::string& name) {
          Script.AnswerSave(true, name);
          QELMain->TB_SaveClick();
        }},
-      {"save question", [this](const std::string& name) {
+      {"save question",
+       [this](const std::string& name) {
          Script.Answer(mrYes).Answer(mrYes).AnswerSave(true, name);
          QELMain->TB_NewClick();
        }},

@@ -5,10 +5,10 @@
 #include "platform/FileNames.h"
 #include "shell/Main.h"
 #include "shell/QELStart.h"
-#include "windows/props/ContainerProp.h"
-#include "windows/nav/Navigator.h"
-#include "windows/props/NoteProp.h"
 #include "windows/links/RelationFrm.h"
+#include "windows/nav/Navigator.h"
+#include "windows/props/ContainerProp.h"
+#include "windows/props/NoteProp.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -28,7 +28,8 @@ std::unique_ptr<TContainer> BuildProject(const TProjectShape& shape) {
     TNote note;
     note.Name = shape.NotePrefix + " " + std::to_string(i + 1);
     TNoteItem* item = project->AddNote(note);
-    for (int s = 0; s < std::min(shape.Sheets, 2); ++s) project->PlaceNote(item, project->GetSheet(s), 10 * i, 20);
+    for (int s = 0; s < std::min(shape.Sheets, 2); ++s)
+      project->PlaceNote(item, project->GetSheet(s), 10 * i, 20);
   }
   for (int i = 0; i < shape.Links; ++i)
     project->NewLink(project->GetNote(i % shape.Notes), project->GetNote((i + 1) % shape.Notes),
@@ -52,7 +53,8 @@ std::string ReadBytes(const std::string& fileName) { return ReadFileBytes(fileNa
 
 std::vector<std::string> RelationNames(const TContainer& project) {
   std::vector<std::string> names;
-  for (int i = 0; i < project.RelationCount(); ++i) names.push_back(project.GetRelation(i)->Data.Name);
+  for (int i = 0; i < project.RelationCount(); ++i)
+    names.push_back(project.GetRelation(i)->Data.Name);
   return names;
 }
 
@@ -81,8 +83,10 @@ void ShellTest::TearDown() {
   Program.reset();
   SetCurrentDir(FOldDir);
   for (const auto& [name, value] : FOldEnvironment)
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   FOldEnvironment.clear();
   EXPECT_EQ(Script.Pending(), 0u) << "answers left unused";
 }

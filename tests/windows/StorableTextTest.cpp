@@ -1,7 +1,7 @@
-#include "tests/windows/WindowTest.h"
+#include "platform/qt/StorableText.h"
 #include "model/DataLines.h"
 #include "platform/qt/Dialogs.h"
-#include "platform/qt/StorableText.h"
+#include "tests/windows/WindowTest.h"
 #include "windows/links/RelationFrm.h"
 #include "windows/nav/ItemTreeWidget.h"
 #include "windows/props/NoteProp.h"
@@ -54,7 +54,8 @@ protected:
 
 TEST(StorableTextOf, LeavesOutTheFieldSeparatorAndWhatTheCodePageLacks) {
   QString left;
-  EXPECT_EQ(StorableText(QString::fromUtf8("Caf\u00ffé €? x\u2192y\U0001F600"), &left), QString::fromUtf8("Café €? xy"));
+  EXPECT_EQ(StorableText(QString::fromUtf8("Caf\u00ffé €? x\u2192y\U0001F600"), &left),
+            QString::fromUtf8("Café €? xy"));
   EXPECT_EQ(left, QString::fromUtf8("\u00ff\u2192\U0001F600"));
 }
 
@@ -122,16 +123,22 @@ TEST_F(StorableTextBoxes, EveryBoxKeepsACharacterOrLeavesItOutWithAWord) {
     const char* character; // UTF-8
     int inName;            // kept by the one-line box (1), left out (0), not tried (-1)
     bool inDescription;
-    std::string stored;    // the description in the sheets file
+    std::string stored;         // the description in the sheets file
     const char* rich = nullptr; // pasted as rich text "a" + rich + "b" instead; character is what it shows
   } cases[] = {
       {"Cyrillic", "\u041C\u043E\u0441\u043A\u0432\u0430", 0, false, "ab"},
       {"field separator", "\u00FF", 0, false, "ab"},
       {"line break byte", "\u00FE", 1, false, "ab"},
-      {"no-break space", "\u00A0", 1, true, "a\xA0" "b"},
-      {"LF without CR", "\n", -1, true, "a\xFE" "b"},
+      {"no-break space", "\u00A0", 1, true,
+       "a\xA0"
+       "b"},
+      {"LF without CR", "\n", -1, true,
+       "a\xFE"
+       "b"},
       {"emoji", "\U0001F600", 0, false, "ab"},
-      {"code page letters", "\u00E9\u20AC", 1, true, "a\xE9\x80" "b"},
+      {"code page letters", "\u00E9\u20AC", 1, true,
+       "a\xE9\x80"
+       "b"},
       // Rich text pasted into the description: as its plain text shows it.
       {"hidden text", "", -1, true, "ab", "{\\v secret \\u1052?}"},
       {"picture", "", -1, true, "ab", "{\\pict\\pngblip\\picw2\\pich2 00}"},

@@ -3,9 +3,9 @@
 // between two notes on a sheet. It makes no link itself: after OK the caller reads the
 // Chosen... fields. OK refuses a type that already links the same notes the same way on the
 // same sheet. One instance (NewLinkForm) is made at start-up and reused; Setup resets it.
-#include "windows/props/ColorPanel.h"
 #include "model/DataStructures.h"
 #include "model/PoolItem.h"
+#include "windows/props/ColorPanel.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -88,7 +88,8 @@ void TNavTree::FillAll() {
     }
     ExpandNode(branch);
     if (branch == AttachmentsNode) break;
-    for (int i = 0; i < branch->childCount(); ++i) ExpandNode(static_cast<TNavNode*>(branch->child(i)));
+    for (int i = 0; i < branch->childCount(); ++i)
+      ExpandNode(static_cast<TNavNode*>(branch->child(i)));
   }
 }
 
@@ -129,21 +130,31 @@ TNavTree::TItems TNavTree::ChildItems(TNavNode* node) const {
   TItems items;
   const auto take = [&items](const TPoolItemList& pool) {
     items.reserve(static_cast<size_t>(pool.Count()));
-    for (int i = 0; i < pool.Count(); ++i) items.emplace_back(pool.GetItem(i));
+    for (int i = 0; i < pool.Count(); ++i)
+      items.emplace_back(pool.GetItem(i));
   };
   switch (node->Kind()) {
-  case TNavKind::SheetPool: take(*Container->SheetPool); break;
-  case TNavKind::NotePool: take(*Container->NotePool); break;
-  case TNavKind::AttachPool: take(*Container->AttachPool); break;
+  case TNavKind::SheetPool:
+    take(*Container->SheetPool);
+    break;
+  case TNavKind::NotePool:
+    take(*Container->NotePool);
+    break;
+  case TNavKind::AttachPool:
+    take(*Container->AttachPool);
+    break;
   case TNavKind::Sheet:
     if (TSheetItem* sheet = node->Sheet())
-      for (TPoolItem* item : sheet->Positions) items.emplace_back(item);
+      for (TPoolItem* item : sheet->Positions)
+        items.emplace_back(item);
     break;
   case TNavKind::Note:
     if (TNoteItem* note = node->Note())
-      for (TPoolItem* item : note->Attachments) items.emplace_back(item);
+      for (TPoolItem* item : note->Attachments)
+        items.emplace_back(item);
     break;
-  default: break;
+  default:
+    break;
   }
   return items;
 }
@@ -154,7 +165,8 @@ TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item, bool deep) {
   // Filled while it is out of the view: once in it, each fill would make the view search the
   // node's row among all its siblings.
   TChildren children;
-  for (const TItemRef<TPoolItem>& child : ChildItems(node)) children.append(NewChild(node->Kind(), child.Get()));
+  for (const TItemRef<TPoolItem>& child : ChildItems(node))
+    children.append(NewChild(node->Kind(), child.Get()));
   node->addChildren(children);
   node->Filled = true;
   return node;
@@ -178,7 +190,8 @@ TNavNode* TNavTree::NewChild(TNavKind parentKind, TPoolItem* item) {
     auto* position = static_cast<TPosItem*>(item);
     return NewPositionNode(position, BuiltPositionImage(position));
   }
-  default: return NewAttachmentNode(static_cast<TAttachItem*>(item));
+  default:
+    return NewAttachmentNode(static_cast<TAttachItem*>(item));
   }
 }
 
@@ -246,7 +259,8 @@ void TNavTree::DropPending(std::list<TPendingFill>::iterator fill) {
 
 void TNavTree::CancelFills() {
   FSteps.Cancel();
-  while (!FPending.empty()) DropPending(FPending.begin());
+  while (!FPending.empty())
+    DropPending(FPending.begin());
 }
 
 // ---- single nodes, made apart from the view
@@ -332,10 +346,14 @@ TNavNode* TNavTree::Reveal(TPoolItem* Item, TNavNode* Parent) {
   if (!Item || !Parent || !Container) return nullptr;
   ExpandNode(Parent);
   const TRelationShip* nodes = nullptr;
-  if (auto* sheet = dynamic_cast<TSheetItem*>(Item)) nodes = &sheet->TreeNodes;
-  else if (auto* note = dynamic_cast<TNoteItem*>(Item)) nodes = &note->TreeNodes;
-  else if (auto* attachment = dynamic_cast<TAttachItem*>(Item)) nodes = &attachment->TreeNodes;
-  else if (auto* position = dynamic_cast<TPosItem*>(Item)) nodes = &position->TreeNodes;
+  if (auto* sheet = dynamic_cast<TSheetItem*>(Item))
+    nodes = &sheet->TreeNodes;
+  else if (auto* note = dynamic_cast<TNoteItem*>(Item))
+    nodes = &note->TreeNodes;
+  else if (auto* attachment = dynamic_cast<TAttachItem*>(Item))
+    nodes = &attachment->TreeNodes;
+  else if (auto* position = dynamic_cast<TPosItem*>(Item))
+    nodes = &position->TreeNodes;
   return nodes ? OwnNode(*nodes, Parent) : nullptr;
 }
 

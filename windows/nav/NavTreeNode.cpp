@@ -9,8 +9,7 @@
 
 namespace qel {
 
-TNavNode::TNavNode(TNavTree* tree, TContainer* project)
-    : Tree(tree), FKind(TNavKind::Project), FObject(project) {}
+TNavNode::TNavNode(TNavTree* tree, TContainer* project) : Tree(tree), FKind(TNavKind::Project), FObject(project) {}
 
 TNavNode::TNavNode(TNavTree* tree, TNavKind kind, TPoolItemList* pool) : Tree(tree), FKind(kind), FObject(pool) {
   setChildIndicatorPolicy(ShowIndicator);
@@ -47,7 +46,8 @@ void TNavNode::DeleteNode() {
 
 int TNavNode::Level() const {
   int level = 0;
-  for (const QTreeWidgetItem* node = parent(); node; node = node->parent()) ++level;
+  for (const QTreeWidgetItem* node = parent(); node; node = node->parent())
+    ++level;
   return level;
 }
 

@@ -2,18 +2,18 @@
 #include "Navigator.h"
 
 #include "AttachPoolProp.h"
-#include "windows/props/AttachmentProp.h"
-#include "windows/props/ContainerProp.h"
 #include "ItemTreeWidget.h"
 #include "NotePoolProp.h"
-#include "windows/props/NoteProp.h"
 #include "SheetPoolProp.h"
-#include "windows/props/SheetProp.h"
 #include "model/Container.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/Icons.h"
 #include "windows/MainServices.h"
+#include "windows/props/AttachmentProp.h"
+#include "windows/props/ContainerProp.h"
+#include "windows/props/NoteProp.h"
+#include "windows/props/SheetProp.h"
 
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -164,7 +164,7 @@ void TNavForm::SetContainer(TContainer* container) {
   setWindowTitle(container ? "Tree" : "");
   LastShown = nullptr;
   Tree->SetView(container, TV_Container); // painted once, when built
-  ShowFillProgress(); // the fills of the last project ended with it
+  ShowFillProgress();                     // the fills of the last project ended with it
   RefreshItem(nullptr, false);
 }
 
@@ -299,10 +299,18 @@ void TNavForm::UpdateToolButtons(TNavNode* Node) {
     TB_OpenActiveSheet->setEnabled(open);
   };
   switch (Node->Kind()) {
-  case TNavKind::Sheet: set(false, true); break;
-  case TNavKind::Note: set(true, false); break;
-  case TNavKind::Attachment: set(Node->ParentNode() && Node->ParentNode()->Kind() == TNavKind::Note, false); break;
-  default: set(false, false); break;
+  case TNavKind::Sheet:
+    set(false, true);
+    break;
+  case TNavKind::Note:
+    set(true, false);
+    break;
+  case TNavKind::Attachment:
+    set(Node->ParentNode() && Node->ParentNode()->Kind() == TNavKind::Note, false);
+    break;
+  default:
+    set(false, false);
+    break;
   }
 }
 

@@ -1,9 +1,9 @@
 // Dragging items out of the navigator's tree and dropping them on its nodes.
 #include "Navigator.h"
 
-#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/qt/Dialogs.h"
+#include "windows/DragObjects.h"
 
 namespace qel {
 
@@ -13,10 +13,17 @@ std::unique_ptr<TMultiDragObject> TNavForm::TV_ContainerStartDrag() {
   if (!item) return nullptr;
   std::unique_ptr<TMultiDragObject> object;
   switch (node->Kind()) {
-  case TNavKind::Note: object = std::make_unique<TDragNotes>(this); break;
-  case TNavKind::Attachment: object = std::make_unique<TDragAttach>(this); break;
-  case TNavKind::Sheet: object = std::make_unique<TDragSheets>(this); break;
-  default: return nullptr;
+  case TNavKind::Note:
+    object = std::make_unique<TDragNotes>(this);
+    break;
+  case TNavKind::Attachment:
+    object = std::make_unique<TDragAttach>(this);
+    break;
+  case TNavKind::Sheet:
+    object = std::make_unique<TDragSheets>(this);
+    break;
+  default:
+    return nullptr;
   }
   object->Insert(0, item);
   return object;

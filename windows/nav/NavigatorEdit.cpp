@@ -62,7 +62,8 @@ void TNavForm::TB_NewAttachClick() {
 
 void TNavForm::ToolButton1Click() {
   if (!Container) return;
-  for (int i = 0; i < 201; ++i) Container->AddNote(TNote());
+  for (int i = 0; i < 201; ++i)
+    Container->AddNote(TNote());
 }
 
 // ---- Delete
@@ -94,7 +95,8 @@ void TNavForm::MI_DeleteClick() {
     const std::string question = "You are deleting Sheet [" + text +
                                  "] including all its Notes and Relations between the Notes from this Sheet. "
                                  "Notes will still be available, but Relations are permanently removed from the "
-                                 "project." + CR + CR + "You cannot undo this action. Are you sure?";
+                                 "project." +
+                                 CR + CR + "You cannot undo this action. Are you sure?";
     if (MessageDlg(question, TMsgDlgType::mtInformation, mbYesNo) != mrYes) return;
     ProcessPendingEvents();
     if (unchanged()) DeleteTarget(target, false);
@@ -109,8 +111,7 @@ void TNavForm::MI_DeleteClick() {
     if (answer != mrCancel && unchanged()) DeleteTarget(target, answer == mrYes);
   } else if (node->Attachment()) {
     const std::string question = "Are you sure you want to delete Attachment [" + text + "]?";
-    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes && unchanged())
-      DeleteTarget(target, false);
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes && unchanged()) DeleteTarget(target, false);
   }
 }
 

@@ -3,11 +3,11 @@
 #include "Navigator.h"
 
 #include "ItemTreeWidget.h"
-#include "windows/sheet/SheetForm.h"
 #include "model/Container.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/MainServices.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -155,10 +155,11 @@ void TNavForm::OpenNoteNode(const QString& text) {
 bool TNavForm::OpenNamedSheet(const QString& text) {
   const std::string name = FromQString(text);
   std::vector<TItemRef<TSheetItem>> sheets;
-  for (TSheetItem* sheet : SheetsNamed(name)) sheets.emplace_back(sheet);
+  for (TSheetItem* sheet : SheetsNamed(name))
+    sheets.emplace_back(sheet);
   for (const TItemRef<TSheetItem>& sheet : sheets) {
-    const std::string question = "Do you want to open the SHEET called \"" + name +
-                                 "\" together with the NOTE called \"" + name + "\"?";
+    const std::string question =
+        "Do you want to open the SHEET called \"" + name + "\" together with the NOTE called \"" + name + "\"?";
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) continue;
     if (!sheet) continue; // deleted while the question was open
     if (TDrawSheet* window = OpenSheetWindow(sheet.Get())) {

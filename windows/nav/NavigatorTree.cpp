@@ -2,9 +2,9 @@
 #include "Navigator.h"
 
 #include "ItemTreeWidget.h"
-#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,13 +63,13 @@ void TNavForm::CreatePopUp() {
   MI_Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   MI_Delete = TV_PopUp->addAction("&Delete", this, [this] { MI_DeleteClick(); });
   MI_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
-  MI_Delete->setStatusTip(
-      "Note from Notes-branch is permanently deleted; Note from Sheet is deleted only from Sheet");
+  MI_Delete->setStatusTip("Note from Notes-branch is permanently deleted; Note from Sheet is deleted only from Sheet");
   MI_Delete->setToolTip(MI_Delete->statusTip());
   N1 = TV_PopUp->addSeparator();
   MI_Collapse = TV_PopUp->addAction("&Collapse All", this, [this] { MI_CollapseClick(); });
   // The menu's keys work through the tree's own key handling, once per press.
-  for (QAction* action : TV_PopUp->actions()) action->setShortcutContext(Qt::WidgetShortcut);
+  for (QAction* action : TV_PopUp->actions())
+    action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TNavForm::TV_ContainerClick() {
@@ -114,8 +114,8 @@ bool TNavForm::TV_ContainerKeyDown(int Key, Qt::KeyboardModifiers Shift) {
 
 void TNavForm::TV_ContainerKeyUp(int Key) {
   // Every key that moves the selection: the page follows it.
-  static constexpr int kMoves[] = {Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down,
-                                   Qt::Key_Home,   Qt::Key_End,      Qt::Key_PageUp, Qt::Key_PageDown};
+  static constexpr int kMoves[] = {Qt::Key_Left, Qt::Key_Up,  Qt::Key_Right,  Qt::Key_Down,
+                                   Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
   if (std::find(std::begin(kMoves), std::end(kMoves), Key) != std::end(kMoves)) RefreshItem(nullptr, false);
 }
 
@@ -141,10 +141,17 @@ bool TNavForm::TV_ContainerExpanding(TNavNode* Node) {
   switch (Node->Kind()) {
   case TNavKind::SheetPool:
   case TNavKind::NotePool:
-  case TNavKind::AttachPool: fill = Node->Pool()->Count() > 0; break;
-  case TNavKind::Sheet: fill = Node->Sheet() && Node->Sheet()->PositionCount() > 0; break;
-  case TNavKind::Note: fill = Node->Note() && Node->Note()->AttachmentCount() > 0; break;
-  default: break;
+  case TNavKind::AttachPool:
+    fill = Node->Pool()->Count() > 0;
+    break;
+  case TNavKind::Sheet:
+    fill = Node->Sheet() && Node->Sheet()->PositionCount() > 0;
+    break;
+  case TNavKind::Note:
+    fill = Node->Note() && Node->Note()->AttachmentCount() > 0;
+    break;
+  default:
+    break;
   }
   if (fill)
     Tree->ExpandNodeInSteps(Node); // a long branch shows its first nodes and fills on

@@ -1,14 +1,14 @@
 #include "PoolProp.h"
 
-#include "windows/props/AttachmentProp.h"
 #include "ItemTreeWidget.h"
+#include "model/Container.h"
+#include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
+#include "windows/MainServices.h"
+#include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
 #include "windows/props/SheetProp.h"
-#include "windows/DragObjects.h"
-#include "model/Container.h"
-#include "platform/qt/QtConvert.h"
-#include "windows/MainServices.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -62,7 +62,8 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
   FDescribe = Describe;
   FWaiting.clear();
   FWaiting.reserve(static_cast<size_t>(pool.Count()));
-  for (int i = 0; i < pool.Count(); ++i) FWaiting.emplace_back(pool.GetItem(i));
+  for (int i = 0; i < pool.Count(); ++i)
+    FWaiting.emplace_back(pool.GetItem(i));
   FNextWaiting = 0;
   FTaken = pool.Count();
   FFilledFrom = &pool;
@@ -111,7 +112,8 @@ bool TPoolPrp::AppendNew(const TPoolItemList& pool) {
       FTaken > pool.Count())
     return false;
   // Behind the items still waiting, when a fill is under way.
-  for (int i = FTaken; i < pool.Count(); ++i) FWaiting.emplace_back(pool.GetItem(i));
+  for (int i = FTaken; i < pool.Count(); ++i)
+    FWaiting.emplace_back(pool.GetItem(i));
   FTaken = pool.Count();
   FFilledChanges = pool.Changes();
   if (!FSteps.Running()) AddRows(TStepClock(-1));

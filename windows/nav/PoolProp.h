@@ -5,9 +5,9 @@
 // dropped on the list. Rows keep their items as references, so a row whose item was deleted
 // elsewhere is skipped. A long list fills in steps (TFillSteps): the pool's items are taken at
 // the fill and get their rows a slice at a time, an item deleted meanwhile getting none.
+#include "model/PoolItem.h"
 #include "windows/FillSteps.h"
 #include "windows/props/PropertyForm.h"
-#include "model/PoolItem.h"
 
 #include <QList>
 #include <functional>
@@ -77,7 +77,7 @@ private:
 
   std::vector<TItemRef<TPoolItem>> FRows;
   std::vector<TItemRef<TPoolItem>> FWaiting; // items of the fill under way without a row yet
-  QList<QTreeWidgetItem*> FOldRows;            // rows of the last fill, out of the view, to delete
+  QList<QTreeWidgetItem*> FOldRows;          // rows of the last fill, out of the view, to delete
   size_t FNextWaiting = 0;
   int FTaken = 0; // items of the pool taken by the fill (rows and waiting)
   TFillSteps FSteps;

@@ -1,11 +1,11 @@
 #include "AttachmentProp.h"
 
 #include "NotePropCommon.h"
-#include "windows/richedit/RichEditURL.h"
 #include "model/Container.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ShellOpen.h"
+#include "windows/richedit/RichEditURL.h"
 
 #include <QApplication>
 #include <QFileIconProvider>

@@ -1,16 +1,16 @@
 #include "NoteProp.h"
 
 #include "NotePropReplaceDialog.h"
-#include "windows/richedit/RichEditURL.h"
 #include "model/Container.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/MainServices.h"
+#include "windows/richedit/RichEditURL.h"
 
-#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -67,9 +67,7 @@ void TNotePrp::ShowNote(TNoteItem* note, TPoolItemList* relationPool, TPoolItemL
   TPropertyFrm::ShowItem();
 }
 
-bool TNotePrp::ItemGone() const {
-  return MissingFrom(Container ? Container->NotePool.get() : nullptr, Note.Get());
-}
+bool TNotePrp::ItemGone() const { return MissingFrom(Container ? Container->NotePool.get() : nullptr, Note.Get()); }
 
 bool TNotePrp::UpdateItem(bool Store) {
   if (CloseIfGone()) return true;
@@ -114,7 +112,8 @@ void TNotePrp::LoadNote(TNoteItem* note) {
   const QString name = ToQString(note->Data.Name);
   if (!Edited(ED_Caption) && ED_Caption->text() != name) ED_Caption->setText(name);
   SetInfo("Note - " + name);
-  if (!Edited(RichEditURL1) && RichEditURL1->GetRichText() != note->Data.Text) RichEditURL1->SetRichText(note->Data.Text);
+  if (!Edited(RichEditURL1) && RichEditURL1->GetRichText() != note->Data.Text)
+    RichEditURL1->SetRichText(note->Data.Text);
   if (!Edited(PN_NoteColor)) PN_NoteColor->SetColor(note->Data.Color);
   ShowPicture();
   ShowLogo();

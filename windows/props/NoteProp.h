@@ -262,7 +262,7 @@ private:
   void SetTargetsDotted(bool dotted);
   void ApplyFormat(const QTextCharFormat& format);
 
-  std::vector<TItemRef<TSheetItem>> FSheets;      // the objects of the sheet lists' entries
+  std::vector<TItemRef<TSheetItem>> FSheets;       // the objects of the sheet lists' entries
   std::vector<TItemRef<TAttachItem>> FAttachments; // the attachment rows
   std::vector<TItemRef<TLinkItem>> FLinksTo;       // the links of the rows of LV_LinksTo
   std::vector<TItemRef<TLinkItem>> FLinksFrom;

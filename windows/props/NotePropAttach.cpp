@@ -1,10 +1,10 @@
 // The note window's list of the note's attachments.
 #include "AttachmentProp.h"
 #include "NoteProp.h"
-#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
 
 #include <QEventLoop>
 #include <QFileIconProvider>

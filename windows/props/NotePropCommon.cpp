@@ -1,9 +1,9 @@
 #include "NotePropCommon.h"
 
 #include "PropertyForm.h"
+#include "model/Container.h"
 #include "platform/Errors.h"
 #include "platform/qt/Dialogs.h"
-#include "model/Container.h"
 #include "windows/MainServices.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The note window's "&Memo" page: tool bar, ruler, menus and the formatting of the text.
 #include "NoteProp.h"
-#include "windows/FlowLayout.h"
-#include "windows/richedit/RichEditURL.h"
-#include "windows/richedit/RtfFormat.h"
 #include "platform/Errors.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/FlowLayout.h"
+#include "windows/richedit/RichEditURL.h"
+#include "windows/richedit/RtfFormat.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -70,8 +70,7 @@ void TNotePrp::CreateMemoPage() {
     else
       StatusBar->showMessage(status);
   };
-  for (QWidget* part : {PN_ToolBars, Ruler, static_cast<QWidget*>(splitter),
-                        static_cast<QWidget*>(StatusBar)})
+  for (QWidget* part : {PN_ToolBars, Ruler, static_cast<QWidget*>(splitter), static_cast<QWidget*>(StatusBar)})
     column->addWidget(part, part == splitter ? 1 : 0);
   connect(RichEditURL1->document(), &QTextDocument::modificationChanged, this, &TNotePrp::RichEditChange);
   WatchText(RichEditURL1);
@@ -118,7 +117,8 @@ void TNotePrp::CreateToolBar() {
   CenterAlign = CheckAction(format, "C", "Center");
   RightAlign = CheckAction(format, "R", "Align Right");
   auto* aligns = new QActionGroup(this);
-  for (QAction* align : {LeftAlign, CenterAlign, RightAlign}) aligns->addAction(align);
+  for (QAction* align : {LeftAlign, CenterAlign, RightAlign})
+    aligns->addAction(align);
   QToolBar* edit = bar();
   edit->addAction("Cut", this, &TNotePrp::EditCut)->setToolTip("Delete selected item");
   edit->addAction("Copy", this, &TNotePrp::EditCopy)->setToolTip("Copy selected item to clipboard");
@@ -146,7 +146,8 @@ void TNotePrp::CreateRuler() {
   FirstInd = new QLabel("\u25BC", Ruler);
   LeftInd = new QLabel("\u25B2", Ruler);
   RightInd = new QLabel("\u25B2", Ruler);
-  for (QLabel* marker : {FirstInd, LeftInd, RightInd}) marker->setFont(markers);
+  for (QLabel* marker : {FirstInd, LeftInd, RightInd})
+    marker->setFont(markers);
   FirstInd->move(2, 2);
   LeftInd->move(2, 12);
   RightInd->move(Ruler->width() - 6, 14);
@@ -190,11 +191,13 @@ void TNotePrp::FormShow() {
   // The menu and its shortcuts belong to a note window of its own, not to a page.
   MainMenu->setVisible(isWindow());
   for (QAction* menu : MainMenu->actions())
-    for (QAction* action : menu->menu()->actions()) action->setEnabled(isWindow());
+    for (QAction* action : menu->menu()->actions())
+      action->setEnabled(isWindow());
   if (FontName->count() == 0) {
     const QSignalBlocker blocker(FontName);
     QStringList families = FontFamilyNames();
-    for (QString& family : families) family.truncate(32);
+    for (QString& family : families)
+      family.truncate(32);
     families.sort();
     FontName->addItems(families);
     FontName->setCurrentText("MS Sans Serif");
@@ -233,7 +236,8 @@ void TNotePrp::SelectionChange() {
   FirstInd->move((paragraph.LeftTwips + paragraph.FirstTwips) / 15 + 2, FirstInd->y());
   LeftInd->move(paragraph.LeftTwips / 15 + 2, LeftInd->y());
   RightInd->move(Ruler->width() - 6 - (paragraph.RightTwips + 120) / 15, RightInd->y());
-  const TRtfRun run = TRtfRun::FromCharFormat(RichEditURL1->currentCharFormat(), RichEditURL1->document()->defaultFont());
+  const TRtfRun run =
+      TRtfRun::FromCharFormat(RichEditURL1->currentCharFormat(), RichEditURL1->document()->defaultFont());
   BoldButton->setChecked(run.Bold);
   ItalicButton->setChecked(run.Italic);
   UnderlineButton->setChecked(run.Underline);
@@ -354,7 +358,8 @@ bool TNotePrp::eventFilter(QObject* watched, QEvent* event) {
       drop->acceptProposedAction();
       if (event->type() == QEvent::Drop) {
         QStringList files;
-        for (const QUrl& url : drop->mimeData()->urls()) files << url.toLocalFile();
+        for (const QUrl& url : drop->mimeData()->urls())
+          files << url.toLocalFile();
         FilesDropped(files);
       }
       return true;

@@ -1,9 +1,9 @@
 // The note editor's own document: new, open, save, dropped files, printing, and the text as
 // rich text for the note.
 #include "NoteProp.h"
-#include "windows/richedit/RichEditURL.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/richedit/RichEditURL.h"
 
 #include <QLineEdit>
 #include <QPrinter>

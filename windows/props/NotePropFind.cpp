@@ -1,10 +1,10 @@
 // The note editor's find and replace.
-#include "NotePropReplaceDialog.h"
 #include "NoteProp.h"
-#include "windows/richedit/RichEditURL.h"
+#include "NotePropReplaceDialog.h"
 #include "platform/qt/QtConvert.h"
 #include "search/SearchPattern.h"
 #include "windows/LastSearch.h"
+#include "windows/richedit/RichEditURL.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -64,10 +64,10 @@ void TNotePrp::ReplaceDialog1Find() {
   if (text.isEmpty()) text = LastSearchText; // what the search window looked for last
   // Compared as the search compares: a letter with its accent finds one written with a
   // combining accent, "istanbul" finds "İSTANBUL".
-  const QTextCursor found = text.isEmpty() ? QTextCursor()
-                                           : FindInDocument(*RichEditURL1->document(), text, LastFoundPos + 1,
-                                                            ReplaceDialog1->MatchCase->isChecked(),
-                                                            ReplaceDialog1->WholeWord->isChecked());
+  const QTextCursor found =
+      text.isEmpty() ? QTextCursor()
+                     : FindInDocument(*RichEditURL1->document(), text, LastFoundPos + 1,
+                                      ReplaceDialog1->MatchCase->isChecked(), ReplaceDialog1->WholeWord->isChecked());
   if (found.isNull()) {
     QTextCursor cursor = RichEditURL1->textCursor();
     cursor.clearSelection();

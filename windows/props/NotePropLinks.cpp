@@ -1,9 +1,9 @@
 // The note window's lists of the links from and to the note: jumps and drags along them.
 #include "NoteProp.h"
-#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/qt/FontScale.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -135,8 +135,8 @@ void TNotePrp::ShowPicture() {
   btn_clearimage->setEnabled(!file.empty());
   btn_SwitchPictureMode->setEnabled(shown);
   IM_Picture->setScaledContents(FPictureStretched);
-  IM_Picture->setGeometry(QRect(QPoint(0, 0), FPictureStretched ? SB_Picture->viewport()->size()
-                                                                 : IM_Picture->pixmap().size()));
+  IM_Picture->setGeometry(
+      QRect(QPoint(0, 0), FPictureStretched ? SB_Picture->viewport()->size() : IM_Picture->pixmap().size()));
   IM_Picture->lower();
   ShowPictureWarning();
 }
@@ -234,7 +234,8 @@ void TNotePrp::btn_SwitchPictureModeClick() {
 }
 
 void TNotePrp::SetTargetsDotted(bool dotted) {
-  for (QFrame* target : Targets) target->setStyleSheet(dotted ? "border: 1px dotted black;" : "border: none;");
+  for (QFrame* target : Targets)
+    target->setStyleSheet(dotted ? "border: 1px dotted black;" : "border: none;");
 }
 
 void TNotePrp::IM_LogoStartDrag() {
@@ -259,7 +260,9 @@ void TNotePrp::IM_LogoEndDrag() {
 
 bool TNotePrp::LogoEvent(QEvent* event) {
   switch (event->type()) {
-  case QEvent::MouseButtonPress: FLogoPress = static_cast<QMouseEvent*>(event)->position().toPoint(); return false;
+  case QEvent::MouseButtonPress:
+    FLogoPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return false;
   case QEvent::MouseMove: {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (!(mouse->buttons() & Qt::LeftButton) ||
@@ -277,8 +280,11 @@ bool TNotePrp::LogoEvent(QEvent* event) {
     return true;
   }
   case QEvent::DragEnter:
-  case QEvent::DragMove: static_cast<QDropEvent*>(event)->acceptProposedAction(); return true;
-  default: return false;
+  case QEvent::DragMove:
+    static_cast<QDropEvent*>(event)->acceptProposedAction();
+    return true;
+  default:
+    return false;
   }
 }
 

@@ -28,7 +28,8 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   fields->addRow(WholeWord);
   fields->addRow(MatchCase);
   auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {FindNextButton, ReplaceButton, ReplaceAllButton, cancel}) buttons->addWidget(button);
+  for (QPushButton* button : {FindNextButton, ReplaceButton, ReplaceAllButton, cancel})
+    buttons->addWidget(button);
   buttons->addStretch(1);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(fields, 1);

@@ -138,8 +138,8 @@ private:
   void ItemChanged(const void* item);
 
   QSet<const QObject*> FEdited;
-  bool FBound = false; // an item was bound; its going closes the window
-  bool FStale = false; // notices may have been missed since the last load (hidden meanwhile)
+  bool FBound = false;        // an item was bound; its going closes the window
+  bool FStale = false;        // notices may have been missed since the last load (hidden meanwhile)
   bool FCaptionShown = false; // the caption box showed when the window was last hidden
 };
 

@@ -1,13 +1,13 @@
 #include "SheetProp.h"
 
-#include "windows/richedit/RichEditURL.h"
-#include "windows/richedit/RtfReader.h"
 #include "model/Container.h"
 #include "platform/Errors.h"
 #include "platform/qt/FontScale.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/StorableText.h"
 #include "windows/MainServices.h"
+#include "windows/richedit/RichEditURL.h"
+#include "windows/richedit/RtfReader.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -149,7 +149,8 @@ QGroupBox* TSheetPrp::CreateSheetBox() {
   // A read-only box: only its up-down sets the spacing.
   if (auto* box = SP_GridSize->findChild<QLineEdit*>()) box->setReadOnly(true);
   SP_GridSize->installEventFilter(this);
-  for (QWidget* child : SP_GridSize->findChildren<QWidget*>()) child->installEventFilter(this);
+  for (QWidget* child : SP_GridSize->findChildren<QWidget*>())
+    child->installEventFilter(this);
   const std::pair<const char*, QWidget*> fields[] = {
       {"Color: ", PN_SheetColor}, {"Width: ", ED_SheetWidth}, {"Height: ", ED_SheetHeight}, {"Grid: ", SP_GridSize}};
   for (auto [label, field] : fields) {
@@ -211,9 +212,7 @@ void TSheetPrp::ShowItem(TSheetItem* Item) {
   TPropertyFrm::ShowItem();
 }
 
-bool TSheetPrp::ItemGone() const {
-  return MissingFrom(Container ? Container->SheetPool.get() : nullptr, Sheet.Get());
-}
+bool TSheetPrp::ItemGone() const { return MissingFrom(Container ? Container->SheetPool.get() : nullptr, Sheet.Get()); }
 
 bool TSheetPrp::UpdateItem(bool Store) {
   if (CloseIfGone()) return true;
@@ -292,7 +291,8 @@ void TSheetPrp::RefreshContents(TSheetItem* sheet) {
   FEntries = std::move(entries);
   FNotesText = notesText;
   LV_Contents->clear();
-  for (const TEntry& entry : FEntries) new QListWidgetItem(IL_Property.value(entry.Image), entry.Name, LV_Contents);
+  for (const TEntry& entry : FEntries)
+    new QListWidgetItem(IL_Property.value(entry.Image), entry.Name, LV_Contents);
   RichEditURL2->SetPlainText(notesText);
   RichEditURL2Change();
 }

@@ -1,12 +1,12 @@
 // The sheet window's commands: colour, notes list, texts' menus, fonts and printing.
 #include "NoteProp.h"
-#include "windows/richedit/RichEditURL.h"
 #include "SheetProp.h"
-#include "windows/DragObjects.h"
 #include "model/Container.h"
 #include "platform/Errors.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
+#include "windows/richedit/RichEditURL.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -86,7 +86,8 @@ std::vector<std::pair<int, int>> FindURLs(const QString& text) {
     const QRegularExpressionMatch match = it.next();
     int end = static_cast<int>(match.capturedEnd());
     const int start = static_cast<int>(match.capturedStart());
-    while (end > start && trailing.contains(text[end - 1])) --end;
+    while (end > start && trailing.contains(text[end - 1]))
+      --end;
     // Something must follow the prefix.
     const int prefixEnd = start + static_cast<int>(AddressStart().match(text, start).capturedLength());
     if (end > prefixEnd) found.emplace_back(start, end);
@@ -105,7 +106,8 @@ protected:
     QTextCharFormat link;
     link.setFontUnderline(true);
     link.setForeground(QGuiApplication::palette().color(QPalette::Link));
-    for (auto [start, end] : FindURLs(text)) setFormat(start, end - start, link);
+    for (auto [start, end] : FindURLs(text))
+      setFormat(start, end - start, link);
     const QTextBlock block = currentBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it)
       if (const QTextFragment part = it.fragment(); !part.charFormat().anchorHref().isEmpty())
@@ -327,7 +329,8 @@ bool TRichEditURL::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
     if (TargetAt(help->pos(), start, end, target)) {
-      const QString hint = LinkRefusal(target).isEmpty() ? tr("Click to open, Ctrl+click to place the cursor.") : QString();
+      const QString hint =
+          LinkRefusal(target).isEmpty() ? tr("Click to open, Ctrl+click to place the cursor.") : QString();
       QToolTip::showText(help->globalPos(), LinkStatus(target) + (hint.isEmpty() ? "" : "\n" + hint), viewport());
       return true;
     }
@@ -350,17 +353,24 @@ void TRichEditURL::keyPressEvent(QKeyEvent* event) {
     // The program's own keys first (zoom, loading a file, ...), then the control's.
     if (OnProgramKey && OnProgramKey(event)) return event->accept();
     if (!isReadOnly()) switch (event->key()) {
-    case Qt::Key_B: {
-      QTextCharFormat format;
-      format.setFontWeight(fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-      mergeCurrentCharFormat(format);
-      return event->accept();
-    }
-    case Qt::Key_E: setAlignment(Qt::AlignHCenter); return event->accept();
-    case Qt::Key_L: setAlignment(Qt::AlignLeft); return event->accept();
-    case Qt::Key_R: setAlignment(Qt::AlignRight); return event->accept();
-    default: break;
-    }
+      case Qt::Key_B: {
+        QTextCharFormat format;
+        format.setFontWeight(fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+        mergeCurrentCharFormat(format);
+        return event->accept();
+      }
+      case Qt::Key_E:
+        setAlignment(Qt::AlignHCenter);
+        return event->accept();
+      case Qt::Key_L:
+        setAlignment(Qt::AlignLeft);
+        return event->accept();
+      case Qt::Key_R:
+        setAlignment(Qt::AlignRight);
+        return event->accept();
+      default:
+        break;
+      }
   }
   if (PassHiddenText(event)) return;
   QTextEdit::keyPressEvent(event);
@@ -368,7 +378,8 @@ void TRichEditURL::keyPressEvent(QKeyEvent* event) {
     // The page break stays before the paragraph that was split; the new one takes none.
     QTextCursor caret = textCursor();
     QTextBlockFormat format = caret.blockFormat();
-    if (format.hasProperty(kRtfPageBreakProperty) && caret.block().previous().blockFormat().hasProperty(kRtfPageBreakProperty)) {
+    if (format.hasProperty(kRtfPageBreakProperty) &&
+        caret.block().previous().blockFormat().hasProperty(kRtfPageBreakProperty)) {
       format.clearProperty(kRtfPageBreakProperty);
       format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
       caret.setBlockFormat(format);
@@ -384,7 +395,8 @@ bool TRichEditURL::PassHiddenText(QKeyEvent* event) {
     if (caret.hasSelection()) return false;
     const bool back = key == Qt::Key_Backspace;
     int at = caret.position();
-    while (IsHiddenTextAt(*document(), back ? at - 1 : at)) at += back ? -1 : 1;
+    while (IsHiddenTextAt(*document(), back ? at - 1 : at))
+      at += back ? -1 : 1;
     if (at != caret.position()) {
       caret.setPosition(at);
       setTextCursor(caret);
@@ -439,13 +451,15 @@ void TRichEditURL::insertFromMimeData(const QMimeData* source) {
     InsertPicture(picture);
   } else if (const std::vector<QImage> pictures = rich ? PictureFiles(*source) : std::vector<QImage>();
              !pictures.empty()) {
-    for (const QImage& file : pictures) InsertPicture(file);
+    for (const QImage& file : pictures)
+      InsertPicture(file);
   } else if (source->hasText()) {
     textCursor().insertText(source->text());
   } else if (source->hasUrls()) {
     // Files that are no picture go in by name.
     QStringList names;
-    for (const QUrl& url : source->urls()) names << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    for (const QUrl& url : source->urls())
+      names << (url.isLocalFile() ? url.toLocalFile() : url.toString());
     textCursor().insertText(names.join(' '));
   }
   ensureCursorVisible();
@@ -528,7 +542,8 @@ bool IsWebAddress(const QString& URL) {
 
 QString LinkRefusal(const QString& URL) {
   if (IsWebAddress(URL)) return {};
-  if (URL.isEmpty() || URL.startsWith('#')) return QObject::tr("Not opened: a place in the document the text came from.");
+  if (URL.isEmpty() || URL.startsWith('#'))
+    return QObject::tr("Not opened: a place in the document the text came from.");
   static const QRegularExpression scheme("^([A-Za-z][A-Za-z0-9+.-]+):");
   if (const QRegularExpressionMatch match = scheme.match(URL); match.hasMatch())
     return QObject::tr("Not opened: only web and mail addresses open, not %1: links.").arg(match.captured(1).toLower());

@@ -120,9 +120,9 @@ private:
   QSyntaxHighlighter* FHighlighter;
   std::string FLoadedRtf; // what SetRichText was given
   bool FHasLoaded = false;
-  int FLoadedRevision = 0; // the document's revision then
+  int FLoadedRevision = 0;       // the document's revision then
   QPoint FPressedOnLink{-1, -1}; // where a left button went down on a link
-  QString FLinkStatus;            // shown for the link under the mouse
+  QString FLinkStatus;           // shown for the link under the mouse
 };
 
 // Whether the text is a web or mail address: "http://", "https://", "ftp://", "mailto:" or

@@ -2,18 +2,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QTextBlock>
-#include <QTextObjectInterface>
-#include <QTextBlockFormat>
-#include <QTextDocument>
-#include <QTextTable>
-#include <QTextCharFormat>
-#include <QTextList>
-#include <QTextOption>
-#include <QPainter>
 #include <QHash>
-#include <QSet>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextObjectInterface>
+#include <QTextOption>
+#include <QTextTable>
 #include <QtGui/private/qtextobject_p.h>
 #include <algorithm>
 #include <cmath>
@@ -25,23 +25,35 @@ int Twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPe
 
 QTextListFormat::Style QtStyle(TRtfListStyle style) {
   switch (style) {
-  case TRtfListStyle::Decimal: return QTextListFormat::ListDecimal;
-  case TRtfListStyle::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-  case TRtfListStyle::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-  case TRtfListStyle::LowerRoman: return QTextListFormat::ListLowerRoman;
-  case TRtfListStyle::UpperRoman: return QTextListFormat::ListUpperRoman;
-  default: return QTextListFormat::ListDisc;
+  case TRtfListStyle::Decimal:
+    return QTextListFormat::ListDecimal;
+  case TRtfListStyle::LowerAlpha:
+    return QTextListFormat::ListLowerAlpha;
+  case TRtfListStyle::UpperAlpha:
+    return QTextListFormat::ListUpperAlpha;
+  case TRtfListStyle::LowerRoman:
+    return QTextListFormat::ListLowerRoman;
+  case TRtfListStyle::UpperRoman:
+    return QTextListFormat::ListUpperRoman;
+  default:
+    return QTextListFormat::ListDisc;
   }
 }
 
 TRtfListStyle StyleOf(QTextListFormat::Style style) {
   switch (style) {
-  case QTextListFormat::ListDecimal: return TRtfListStyle::Decimal;
-  case QTextListFormat::ListLowerAlpha: return TRtfListStyle::LowerAlpha;
-  case QTextListFormat::ListUpperAlpha: return TRtfListStyle::UpperAlpha;
-  case QTextListFormat::ListLowerRoman: return TRtfListStyle::LowerRoman;
-  case QTextListFormat::ListUpperRoman: return TRtfListStyle::UpperRoman;
-  default: return TRtfListStyle::Disc;
+  case QTextListFormat::ListDecimal:
+    return TRtfListStyle::Decimal;
+  case QTextListFormat::ListLowerAlpha:
+    return TRtfListStyle::LowerAlpha;
+  case QTextListFormat::ListUpperAlpha:
+    return TRtfListStyle::UpperAlpha;
+  case QTextListFormat::ListLowerRoman:
+    return TRtfListStyle::LowerRoman;
+  case QTextListFormat::ListUpperRoman:
+    return TRtfListStyle::UpperRoman;
+  default:
+    return TRtfListStyle::Disc;
   }
 }
 
@@ -51,13 +63,15 @@ QString Roman(int number) {
                                                         {5, "v"},    {4, "iv"},   {1, "i"}};
   QString text;
   for (const auto& [value, digits] : kDigits)
-    for (; number >= value; number -= value) text += QLatin1String(digits);
+    for (; number >= value; number -= value)
+      text += QLatin1String(digits);
   return text;
 }
 
 QString Alpha(int number) {
   QString text;
-  for (; number > 0; number = (number - 1) / 26) text.prepend(QChar('a' + (number - 1) % 26));
+  for (; number > 0; number = (number - 1) / 26)
+    text.prepend(QChar('a' + (number - 1) % 26));
   return text;
 }
 
@@ -75,7 +89,9 @@ public:
 
 TRtfKept KindOf(const QTextFormat& format) { return static_cast<TRtfKept>(format.intProperty(kRtfKeptKindProperty)); }
 
-bool ShowsText(TRtfKept kind) { return kind == TRtfKept::Header || kind == TRtfKept::Footer || kind == TRtfKept::Shape; }
+bool ShowsText(TRtfKept kind) {
+  return kind == TRtfKept::Header || kind == TRtfKept::Footer || kind == TRtfKept::Shape;
+}
 
 // A note after its mark ("\chftn") shows nothing of its own.
 bool AfterItsMark(const QTextDocument* document, int position, const QTextFormat& format) {
@@ -119,7 +135,8 @@ public:
     }
     const QString label = format.stringProperty(kRtfKeptLabelProperty);
     if (label.isEmpty() || AfterItsMark(document, position, format)) return QSizeF(0, metrics.height());
-    return QSizeF(QFontMetricsF(SmallFont(format), document->documentLayout()->paintDevice()).horizontalAdvance(label) + 1,
+    return QSizeF(QFontMetricsF(SmallFont(format), document->documentLayout()->paintDevice()).horizontalAdvance(label) +
+                      1,
                   metrics.height());
   }
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
@@ -132,8 +149,10 @@ public:
       painter->setPen(QColor(160, 130, 0));
       painter->setBrush(QColor(255, 230, 90));
       painter->drawRect(note);
-      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.4), QPointF(note.right() - side * 0.2, note.top() + side * 0.4));
-      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.65), QPointF(note.right() - side * 0.2, note.top() + side * 0.65));
+      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.4),
+                        QPointF(note.right() - side * 0.2, note.top() + side * 0.4));
+      painter->drawLine(QPointF(note.left() + side * 0.2, note.top() + side * 0.65),
+                        QPointF(note.right() - side * 0.2, note.top() + side * 0.65));
     } else if (ShowsText(kind)) {
       if (rect.width() > 0) {
         painter->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
@@ -160,7 +179,8 @@ private:
 
 void RegisterHiddenText(QTextDocument& document) {
   QAbstractTextDocumentLayout* layout = document.documentLayout();
-  if (!layout->handlerForObject(kRtfHiddenTextObject)) layout->registerHandler(kRtfHiddenTextObject, new THiddenText(&document));
+  if (!layout->handlerForObject(kRtfHiddenTextObject))
+    layout->registerHandler(kRtfHiddenTextObject, new THiddenText(&document));
   if (!layout->handlerForObject(kRtfKeptObject)) layout->registerHandler(kRtfKeptObject, new TKeptGroup(&document));
 }
 
@@ -182,13 +202,20 @@ QString KeptTip(const QTextFormat& format) {
   const QString text = format.stringProperty(kRtfKeptTextProperty).simplified();
   const QString label = format.stringProperty(kRtfKeptLabelProperty);
   switch (KindOf(format)) {
-  case TRtfKept::Footnote: return QObject::tr("Footnote %1: %2").arg(label, text).replace("  ", " ");
-  case TRtfKept::Endnote: return QObject::tr("Endnote %1: %2").arg(label, text).replace("  ", " ");
-  case TRtfKept::Comment: return QObject::tr("Comment: %1").arg(text);
-  case TRtfKept::Header: return QObject::tr("Header: %1").arg(text);
-  case TRtfKept::Footer: return QObject::tr("Footer: %1").arg(text);
-  case TRtfKept::Shape: return text.isEmpty() ? QString() : QObject::tr("Text box: %1").arg(text);
-  default: return {};
+  case TRtfKept::Footnote:
+    return QObject::tr("Footnote %1: %2").arg(label, text).replace("  ", " ");
+  case TRtfKept::Endnote:
+    return QObject::tr("Endnote %1: %2").arg(label, text).replace("  ", " ");
+  case TRtfKept::Comment:
+    return QObject::tr("Comment: %1").arg(text);
+  case TRtfKept::Header:
+    return QObject::tr("Header: %1").arg(text);
+  case TRtfKept::Footer:
+    return QObject::tr("Footer: %1").arg(text);
+  case TRtfKept::Shape:
+    return text.isEmpty() ? QString() : QObject::tr("Text box: %1").arg(text);
+  default:
+    return {};
   }
 }
 
@@ -206,7 +233,8 @@ QString ShownPlainText(const QTextDocument& document) {
         const bool note = kind == TRtfKept::Footnote || kind == TRtfKept::Endnote;
         if (kind != TRtfKept::NoteMark && !note) continue;
         for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at)
-          if (!note || !AfterItsMark(&document, at, format)) marks.insert(at, format.stringProperty(kRtfKeptLabelProperty));
+          if (!note || !AfterItsMark(&document, at, format))
+            marks.insert(at, format.stringProperty(kRtfKeptLabelProperty));
       }
   QString text;
   text.reserve(raw.size());
@@ -233,7 +261,8 @@ void SetListStart(QTextList& list, int start) {
   const int wanted = std::clamp(start, 1, 9999) - 1;
   auto& blocks = static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->blocks;
   int have = 0;
-  while (have < blocks.size() && !blocks[have].isValid()) ++have;
+  while (have < blocks.size() && !blocks[have].isValid())
+    ++have;
   if (have < wanted)
     blocks.insert(0, wanted - have, QTextBlock());
   else if (have > wanted)
@@ -330,10 +359,18 @@ QTextBlockFormat TRtfParagraph::ToBlockFormat() const {
   // Left and right are the page's sides, also in a right-to-left paragraph.
   const Qt::Alignment absolute = RightToLeft ? Qt::AlignAbsolute : Qt::Alignment();
   switch (Align) {
-  case TRtfAlign::Left: format.setAlignment(Qt::AlignLeft | absolute); break;
-  case TRtfAlign::Right: format.setAlignment(Qt::AlignRight | absolute); break;
-  case TRtfAlign::Center: format.setAlignment(Qt::AlignHCenter); break;
-  case TRtfAlign::Justify: format.setAlignment(Qt::AlignJustify); break;
+  case TRtfAlign::Left:
+    format.setAlignment(Qt::AlignLeft | absolute);
+    break;
+  case TRtfAlign::Right:
+    format.setAlignment(Qt::AlignRight | absolute);
+    break;
+  case TRtfAlign::Center:
+    format.setAlignment(Qt::AlignHCenter);
+    break;
+  case TRtfAlign::Justify:
+    format.setAlignment(Qt::AlignJustify);
+    break;
   }
   if (RightToLeft) format.setLayoutDirection(Qt::RightToLeft);
   if (PageBreak != TRtfPageBreak::None) {
@@ -357,8 +394,8 @@ QTextBlockFormat TRtfParagraph::ToBlockFormat() const {
   if (!Tabs.empty()) {
     QList<QTextOption::Tab> tabs;
     for (const TRtfTab& tab : Tabs) {
-      const QTextOption::TabType type = tab.Align == TRtfAlign::Right    ? QTextOption::RightTab
-                                        : tab.Align == TRtfAlign::Center ? QTextOption::CenterTab
+      const QTextOption::TabType type = tab.Align == TRtfAlign::Right     ? QTextOption::RightTab
+                                        : tab.Align == TRtfAlign::Center  ? QTextOption::CenterTab
                                         : tab.Align == TRtfAlign::Justify ? QTextOption::DelimiterTab
                                                                           : QTextOption::LeftTab;
       tabs.append(QTextOption::Tab(tab.Twips / kTwipsPerPixel, type, tab.Align == TRtfAlign::Justify ? '.' : QChar()));
@@ -400,9 +437,14 @@ TRtfParagraph TRtfParagraph::FromBlock(const QTextBlock& block) {
       paragraph.LineSpacing = height == 100 ? 0 : static_cast<int>(std::lround(height * 240 / 100));
       paragraph.LineMultiple = paragraph.LineSpacing != 0;
       break;
-    case QTextBlockFormat::MinimumHeight: paragraph.LineSpacing = Twips(height); break;
-    case QTextBlockFormat::FixedHeight: paragraph.LineSpacing = -Twips(height); break;
-    default: break;
+    case QTextBlockFormat::MinimumHeight:
+      paragraph.LineSpacing = Twips(height);
+      break;
+    case QTextBlockFormat::FixedHeight:
+      paragraph.LineSpacing = -Twips(height);
+      break;
+    default:
+      break;
     }
   }
   for (const QTextOption::Tab& tab : format.tabPositions()) {
@@ -419,8 +461,10 @@ TRtfParagraph TRtfParagraph::FromBlock(const QTextBlock& block) {
     paragraph.Bullet = true;
     paragraph.ListStyle = StyleOf(list->format().style());
     paragraph.ListLevel = std::max(list->format().indent() - 1, 0);
-    if (list->format().hasProperty(QTextFormat::ListNumberPrefix)) paragraph.NumberBefore = list->format().numberPrefix();
-    if (list->format().hasProperty(QTextFormat::ListNumberSuffix)) paragraph.NumberAfter = list->format().numberSuffix();
+    if (list->format().hasProperty(QTextFormat::ListNumberPrefix))
+      paragraph.NumberBefore = list->format().numberPrefix();
+    if (list->format().hasProperty(QTextFormat::ListNumberSuffix))
+      paragraph.NumberAfter = list->format().numberSuffix();
   }
   return paragraph;
 }
@@ -449,12 +493,18 @@ QTextListFormat RtfListFormat(const TRtfParagraph& paragraph) {
 QString RtfListMark(TRtfListStyle style, int number, const QString& before, const QString& after) {
   const QString end = after.isNull() ? QStringLiteral(".") : after;
   switch (style) {
-  case TRtfListStyle::Decimal: return before + QString::number(number) + end;
-  case TRtfListStyle::LowerAlpha: return before + Alpha(number) + end;
-  case TRtfListStyle::UpperAlpha: return before + Alpha(number).toUpper() + end;
-  case TRtfListStyle::LowerRoman: return before + Roman(number) + end;
-  case TRtfListStyle::UpperRoman: return before + Roman(number).toUpper() + end;
-  default: return QString(QChar(0xB7));
+  case TRtfListStyle::Decimal:
+    return before + QString::number(number) + end;
+  case TRtfListStyle::LowerAlpha:
+    return before + Alpha(number) + end;
+  case TRtfListStyle::UpperAlpha:
+    return before + Alpha(number).toUpper() + end;
+  case TRtfListStyle::LowerRoman:
+    return before + Roman(number) + end;
+  case TRtfListStyle::UpperRoman:
+    return before + Roman(number).toUpper() + end;
+  default:
+    return QString(QChar(0xB7));
   }
 }
 
@@ -471,7 +521,8 @@ QString RtfLinkTarget(const QString& instruction) {
       at = end + 1;
     } else {
       qsizetype end = at;
-      while (end < instruction.size() && !instruction[end].isSpace() && instruction[end] != '"') ++end;
+      while (end < instruction.size() && !instruction[end].isSpace() && instruction[end] != '"')
+        ++end;
       words.emplace_back(instruction.mid(at, end - at), false);
       at = end;
     }
@@ -511,8 +562,10 @@ TRtfListStyle RtfListStyleOfMark(const QString& mark) {
 void RtfListAffixesOfMark(const QString& mark, TRtfParagraph& paragraph) {
   const QString text = mark.trimmed();
   qsizetype first = 0, last = text.size();
-  while (first < last && !text[first].isLetterOrNumber()) ++first;
-  while (last > first && !text[last - 1].isLetterOrNumber()) --last;
+  while (first < last && !text[first].isLetterOrNumber())
+    ++first;
+  while (last > first && !text[last - 1].isLetterOrNumber())
+    --last;
   if (first == last) return;
   const QString before = text.left(first), after = text.mid(last);
   if (before.isEmpty() && after == QLatin1String(".")) return;

@@ -77,14 +77,14 @@ struct TRtfRun {
   bool Italic = false;
   bool Underline = false;
   bool Strike = false;
-  QColor Color; // invalid: the automatic (default) colour
+  QColor Color;     // invalid: the automatic (default) colour
   int Charset = -1; // of the font; -1: none given (Windows-1252, or symbols for a symbol font)
   QColor Highlight; // "\highlight"; invalid: none
   QColor Shading;   // "\cb"; invalid: none
   TRtfScript Script = TRtfScript::Normal;
   int OffsetHalfPoints = 0; // "\up" (above the baseline) or "\dn" (negative)
-  QString Link; // the instruction of the link field the run is the text of; empty: none
-  bool Hidden = false; // "\v"
+  QString Link;             // the instruction of the link field the run is the text of; empty: none
+  bool Hidden = false;      // "\v"
 
   bool operator==(const TRtfRun& other) const = default;
   QTextCharFormat ToCharFormat() const;
@@ -104,7 +104,8 @@ struct TRtfTab {
 
 // The text of a list item's mark: "\'b7" for bullets, "3." or "c." for numbers; before and
 // after the number what the list gives ("{\pntxtb}", "{\pntxta}"), "." when after is null.
-QString RtfListMark(TRtfListStyle style, int number, const QString& before = QString(), const QString& after = QString());
+QString RtfListMark(TRtfListStyle style, int number, const QString& before = QString(),
+                    const QString& after = QString());
 // The target of a link field's instruction ("HYPERLINK \"url\" \\l \"place\""): the address,
 // with "#place" where a place is named; empty for other fields.
 QString RtfLinkTarget(const QString& instruction);
@@ -121,17 +122,17 @@ struct TRtfParagraph {
   TRtfAlign Align = TRtfAlign::Left;
   int LeftTwips = 0;
   int RightTwips = 0;
-  int FirstTwips = 0; // first-line indent, relative to the left indent
+  int FirstTwips = 0;  // first-line indent, relative to the left indent
   bool Bullet = false; // a member of a list, of the style and level below
   TRtfListStyle ListStyle = TRtfListStyle::Disc;
-  int ListLevel = 0; // "\ilvl"
-  int ListId = 0;    // paragraphs of one list share it ("\ls", or one "{\pn}" group)
-  int ListOverride = 0; // "\ls" as read; beside a "{\pn}" group it tells which list goes on
+  int ListLevel = 0;                   // "\ilvl"
+  int ListId = 0;                      // paragraphs of one list share it ("\ls", or one "{\pn}" group)
+  int ListOverride = 0;                // "\ls" as read; beside a "{\pn}" group it tells which list goes on
   int SpaceBefore = 0, SpaceAfter = 0; // "\sb", "\sa": twips
   int LineSpacing = 0;                 // "\sl": 0 single, > 0 at least, < 0 exactly (twips)
   bool LineMultiple = false;           // "\slmult1": LineSpacing is in 240ths of a line
   std::vector<TRtfTab> Tabs;
-  bool InTable = false; // "\intbl": a paragraph of a table cell
+  bool InTable = false;     // "\intbl": a paragraph of a table cell
   bool RightToLeft = false; // "\rtlpar"
   TRtfPageBreak PageBreak = TRtfPageBreak::None;
   QString NumberBefore, NumberAfter; // of a numbered list's marks; null: none given

@@ -52,10 +52,14 @@ QImage JpegImage(const std::string& data) {
 
 QImage Decode(const TRtfPicture& picture) {
   switch (picture.Kind) {
-  case TRtfPictureKind::Png: return QImage::fromData(QByteArray::fromStdString(picture.Data), "PNG");
-  case TRtfPictureKind::Jpeg: return JpegImage(picture.Data);
-  case TRtfPictureKind::Bitmap: return picture.DeviceIndependent ? DibImage(picture.Data) : QImage();
-  default: return {};
+  case TRtfPictureKind::Png:
+    return QImage::fromData(QByteArray::fromStdString(picture.Data), "PNG");
+  case TRtfPictureKind::Jpeg:
+    return JpegImage(picture.Data);
+  case TRtfPictureKind::Bitmap:
+    return picture.DeviceIndependent ? DibImage(picture.Data) : QImage();
+  default:
+    return {};
   }
 }
 

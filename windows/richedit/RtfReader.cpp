@@ -9,9 +9,9 @@
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
-#include <QTextImageFormat>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 #include <QtGui/private/qtextobject_p.h>
@@ -60,7 +60,9 @@ public:
   void GroupOpened() override { Outer.push_back(State); }
   void GroupClosed() override;
   void Destination(TRtfDest dest) override;
-  void MarkerText(std::u16string_view text) override { Marker.append(QStringView(text.data(), static_cast<qsizetype>(text.size()))); }
+  void MarkerText(std::u16string_view text) override {
+    Marker.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+  }
   void FieldText(std::u16string_view text) override;
   void Word(const TRtfWord& word, TRtfDest dest) override;
   void FontAdded(int number) override;
@@ -124,18 +126,18 @@ private:
   std::array<std::map<std::pair<TRtfListStyle, int>, int>, kLevels> LastList;
   // By level: the style and "\ls" of the item before, where nothing came between but deeper items.
   std::array<std::optional<std::pair<TRtfListStyle, int>>, kLevels> LastKind;
-  QString Instruction;  // of the field being read
-  size_t FieldGroup = 0; // the field's group: its index in Outer
-  int ListGroups = 0; // "{\pn}" groups read: each starts a list
+  QString Instruction;           // of the field being read
+  size_t FieldGroup = 0;         // the field's group: its index in Outer
+  int ListGroups = 0;            // "{\pn}" groups read: each starts a list
   std::map<int, int> ListStarts; // "\pnstart" of the lists of "{\pn}" groups
-  QString Marker;     // the list mark of the paragraph, "{\listtext ...}"
-  TRtfTab Tab;        // the tab stop being read
-  bool Placed = false; // the current paragraph is placed in or out of a table
-  QTextTable* Table = nullptr; // the table being read
+  QString Marker;                // the list mark of the paragraph, "{\listtext ...}"
+  TRtfTab Tab;                   // the tab stop being read
+  bool Placed = false;           // the current paragraph is placed in or out of a table
+  QTextTable* Table = nullptr;   // the table being read
   int Row = 0, Column = 0;
-  bool RowPending = false;  // "\row" read: the next cell content starts a row
-  bool CellPending = false; // "\cell" read: the next cell content goes into the next cell
-  std::vector<int> CellRights; // "\cellx" of the row definition: twips
+  bool RowPending = false;                     // "\row" read: the next cell content starts a row
+  bool CellPending = false;                    // "\cell" read: the next cell content goes into the next cell
+  std::vector<int> CellRights;                 // "\cellx" of the row definition: twips
   std::optional<TRtfParagraph> BlockParagraph; // the format the current block was made with
   std::deque<std::pair<TRtfRun, QTextCharFormat>> Formats;
   std::optional<std::pair<TRtfParagraph, QTextBlockFormat>> LastBlockFormat;
@@ -247,7 +249,8 @@ void TRtfReader::AsideOpened(TRtfAside kind) {
 void TRtfReader::AsideClosed(std::string_view group) {
   InAside = false;
   if (Outer.empty()) return;
-  static const TRtfKept kKinds[] = {TRtfKept::Group, TRtfKept::Footnote, TRtfKept::Comment, TRtfKept::Header, TRtfKept::Footer, TRtfKept::Shape};
+  static const TRtfKept kKinds[] = {TRtfKept::Group,  TRtfKept::Footnote, TRtfKept::Comment,
+                                    TRtfKept::Header, TRtfKept::Footer,   TRtfKept::Shape};
   TRtfKept kind = kKinds[static_cast<int>(AsideKind)];
   QString label;
   if (kind == TRtfKept::Footnote) {
@@ -268,14 +271,17 @@ void TRtfReader::AsideClosed(std::string_view group) {
   InsertKept(Outer.back().Run, kind, group, AsideText, label); // in the format around the aside
 }
 
-void TRtfReader::KeptGroup(std::string_view group) { InsertKept(State.Run, TRtfKept::Group, group, QString(), QString()); }
+void TRtfReader::KeptGroup(std::string_view group) {
+  InsertKept(State.Run, TRtfKept::Group, group, QString(), QString());
+}
 
 void TRtfReader::InsertKept(const TRtfRun& run, TRtfKept kind, std::string_view group, const QString& text,
                             const QString& label) {
   Place();
   FlushRun();
   const QByteArray bytes(group.data(), static_cast<qsizetype>(group.size()));
-  Cursor.insertText(QString(QChar::ObjectReplacementCharacter), RtfKeptFormat(CharFormat(run), kind, bytes, text, label));
+  Cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                    RtfKeptFormat(CharFormat(run), kind, bytes, text, label));
 }
 
 void TRtfReader::NumberText(TRtfDest dest, std::u16string_view text) {
@@ -376,7 +382,8 @@ bool TRtfReader::ParagraphWord(const TRtfWord& word) {
   } else if (name == "trowd") {
     CellRights.clear();
   } else if (name == "cellx") {
-    if (CellRights.size() < 64) CellRights.push_back(std::clamp(word.Param, CellRights.empty() ? 0 : CellRights.back(), kRtfMaxCellRightTwips));
+    if (CellRights.size() < 64)
+      CellRights.push_back(std::clamp(word.Param, CellRights.empty() ? 0 : CellRights.back(), kRtfMaxCellRightTwips));
   } else if (name == "ilvl") {
     paragraph.ListLevel = std::clamp(word.Param, 0, 8);
   } else if (name == "pagebb") {
@@ -413,9 +420,11 @@ void TRtfReader::FieldText(std::u16string_view text) {
 }
 
 void TRtfReader::ListWord(const TRtfWord& word) {
-  static const std::pair<std::string_view, TRtfListStyle> kStyles[] = {
-      {"pndec", TRtfListStyle::Decimal},     {"pnlcltr", TRtfListStyle::LowerAlpha}, {"pnucltr", TRtfListStyle::UpperAlpha},
-      {"pnlcrm", TRtfListStyle::LowerRoman}, {"pnucrm", TRtfListStyle::UpperRoman}};
+  static const std::pair<std::string_view, TRtfListStyle> kStyles[] = {{"pndec", TRtfListStyle::Decimal},
+                                                                       {"pnlcltr", TRtfListStyle::LowerAlpha},
+                                                                       {"pnucltr", TRtfListStyle::UpperAlpha},
+                                                                       {"pnlcrm", TRtfListStyle::LowerRoman},
+                                                                       {"pnucrm", TRtfListStyle::UpperRoman}};
   TGroupState& owner = ListOwner();
   TRtfParagraph& paragraph = owner.Paragraph;
   const std::string_view name = word.Name;
@@ -466,7 +475,8 @@ void TRtfReader::EnterTable() {
   }
   if (!widths.isEmpty()) format.setColumnWidthConstraints(widths);
   Table = Cursor.insertTable(1, std::max<int>(static_cast<int>(CellRights.size()), 1), format);
-  for (int column = 0; column < Table->columns(); ++column) MarkOpen(Table->cellAt(0, column), kRtfCellOpenProperty);
+  for (int column = 0; column < Table->columns(); ++column)
+    MarkOpen(Table->cellAt(0, column), kRtfCellOpenProperty);
   MarkOpen(Table->cellAt(0, 0), kRtfRowOpenProperty);
   Row = Column = 0;
   RowPending = CellPending = false;
@@ -486,7 +496,8 @@ void TRtfReader::NextRow() {
   Column = 0;
   if (Row >= Table->rows()) {
     Table->appendRows(1);
-    for (int column = 0; column < Table->columns(); ++column) MarkOpen(Table->cellAt(Row, column), kRtfCellOpenProperty);
+    for (int column = 0; column < Table->columns(); ++column)
+      MarkOpen(Table->cellAt(Row, column), kRtfCellOpenProperty);
     MarkOpen(Table->cellAt(Row, 0), kRtfRowOpenProperty);
   }
   MoveToCell();
@@ -496,7 +507,8 @@ void TRtfReader::MoveToCell() {
   CellPending = false;
   if (Column >= Table->columns()) {
     Table->appendColumns(1);
-    for (int row = 0; row < Table->rows(); ++row) MarkOpen(Table->cellAt(row, Column), kRtfCellOpenProperty);
+    for (int row = 0; row < Table->rows(); ++row)
+      MarkOpen(Table->cellAt(row, Column), kRtfCellOpenProperty);
   }
   Cursor = Table->cellAt(Row, Column).firstCursorPosition();
   BlockParagraph.reset();
@@ -525,7 +537,7 @@ void TRtfReader::EndCell(bool row) {
   }
   Place();
   if (!Table) return row ? EndParagraph(false) : ShownText(u"\t");
-  if (RowPending) NextRow(); // a row of no cells but this
+  if (RowPending) NextRow();             // a row of no cells but this
   if (CellPending && !row) MoveToCell(); // an empty cell
   FlushRun();
   ApplyParagraph(State.Paragraph, State.ListKind);
@@ -539,16 +551,19 @@ void TRtfReader::EndCell(bool row) {
 void TRtfReader::AnsiText(std::string_view text) {
   if (InAside) {
     if (!State.Run.Hidden)
-      for (const char c : text) AsideText += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
+      for (const char c : text)
+        AsideText += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
     return;
   }
   StartRun();
-  for (const char c : text) Pending += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
+  for (const char c : text)
+    Pending += QChar(AnsiCharToUtf16(static_cast<unsigned char>(c)));
 }
 
 void TRtfReader::Text(std::u16string_view text) {
   if (InAside) {
-    if (!State.Run.Hidden) AsideText.append(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    if (!State.Run.Hidden)
+      AsideText.append(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
     return;
   }
   StartRun();
@@ -567,14 +582,22 @@ void TRtfReader::Break(TRtfBreak kind) {
     return;
   }
   switch (kind) {
-  case TRtfBreak::Paragraph: EndParagraph(false); break;
+  case TRtfBreak::Paragraph:
+    EndParagraph(false);
+    break;
   case TRtfBreak::Page:
     EndParagraph(false);
     PageBlock = true;
     break;
-  case TRtfBreak::Line: ShownText(u"\x2028"); break;
-  case TRtfBreak::Cell: EndCell(false); break;
-  case TRtfBreak::Row: EndCell(true); break;
+  case TRtfBreak::Line:
+    ShownText(u"\x2028");
+    break;
+  case TRtfBreak::Cell:
+    EndCell(false);
+    break;
+  case TRtfBreak::Row:
+    EndCell(true);
+    break;
   }
 }
 
@@ -688,14 +711,16 @@ void TRtfReader::EndParagraph(bool last) {
 }
 
 TRtfParagraph TRtfReader::ApplyParagraph(TRtfParagraph paragraph, bool listKind) {
-  if (std::exchange(PageBlock, false) && paragraph.PageBreak == TRtfPageBreak::None) paragraph.PageBreak = TRtfPageBreak::Page;
+  if (std::exchange(PageBlock, false) && paragraph.PageBreak == TRtfPageBreak::None)
+    paragraph.PageBreak = TRtfPageBreak::Page;
   // A word processor's list says its numbering in its list table; the mark it wrote out shows
   // it, unless a "{\pn}" group gave the kind.
   if (paragraph.Bullet && !listKind && !Marker.isEmpty()) {
     paragraph.ListStyle = RtfListStyleOfMark(Marker);
     RtfListAffixesOfMark(Marker, paragraph);
   }
-  if (!paragraph.Bullet || paragraph.ListStyle == TRtfListStyle::Disc) paragraph.NumberBefore = paragraph.NumberAfter = QString();
+  if (!paragraph.Bullet || paragraph.ListStyle == TRtfListStyle::Disc)
+    paragraph.NumberBefore = paragraph.NumberAfter = QString();
   Marker.clear();
   if (!BlockParagraph || !(*BlockParagraph == paragraph)) Cursor.setBlockFormat(BlockFormat(paragraph));
   if (!paragraph.Bullet) {
@@ -731,9 +756,9 @@ TRtfParagraph TRtfReader::ApplyParagraph(TRtfParagraph paragraph, bool listKind)
     open.Size = 1;
     // A numbered list starts where its "{\pn}" group or the list table says.
     open.First = paragraph.ListStyle == TRtfListStyle::Disc ? 1
-                 : listKind                                ? std::max(start, 1)
-                 : paragraph.ListOverride > 0              ? ListTableStart(paragraph)
-                                                           : 1;
+                 : listKind                                 ? std::max(start, 1)
+                 : paragraph.ListOverride > 0               ? ListTableStart(paragraph)
+                                                            : 1;
     if (open.First > 1) SetListStart(*open.List, open.First);
   }
   if (!listKind && paragraph.ListOverride > 0) {

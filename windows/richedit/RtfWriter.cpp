@@ -9,19 +9,19 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <QUrl>
-#include <QTextDocument>
-#include <QTextFragment>
 #include <map>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -31,7 +31,8 @@ namespace {
 std::optional<unsigned char> AnsiByte(char16_t c) {
   static const auto table = [] {
     std::unordered_map<char16_t, unsigned char> bytes;
-    for (int b = 0x80; b < 0x100; ++b) bytes.emplace(AnsiCharToUtf16(static_cast<unsigned char>(b)), b);
+    for (int b = 0x80; b < 0x100; ++b)
+      bytes.emplace(AnsiCharToUtf16(static_cast<unsigned char>(b)), b);
     return bytes;
   }();
   if (c < 0x80) return static_cast<unsigned char>(c);
@@ -101,7 +102,7 @@ private:
   const QTextDocument& Document;
   QFont DefaultFont;
   std::vector<std::pair<QString, int>> Fonts; // family and charset
-  std::vector<QColor> Colors{QColor()}; // entry 0: the automatic colour
+  std::vector<QColor> Colors{QColor()};       // entry 0: the automatic colour
   std::string Out;
   bool NeedDelimiter = false;
   std::optional<TRtfRun> Current; // the run format in force; none before the first run
@@ -129,11 +130,11 @@ private:
   std::vector<TOverride> Overrides; // "\ls" n is Overrides[n - 1]
   std::unordered_map<const QTextList*, int> OverrideOf;
   std::array<int, 9> BulletOverride{}; // by level: the "\ls" of the last bullet item since a paragraph outside lists
-  int Override = 0;        // of the paragraph before
-  int WrittenOverride = 0; // in the paragraph format written last
-  QString Field;           // the instruction of the field open
+  int Override = 0;                    // of the paragraph before
+  int WrittenOverride = 0;             // in the paragraph format written last
+  QString Field;                       // the instruction of the field open
   std::optional<TRtfRun> OutsideField; // the run format in force around it
-  bool BackgroundOpen = false;              // the group of a highlight or shading
+  bool BackgroundOpen = false;         // the group of a highlight or shading
   std::optional<TRtfRun> OutsideBackground; // the run format in force around it
 };
 
@@ -218,8 +219,9 @@ bool TRtfWriter::Table(const QTextTable& table) {
     int right = 0;
     for (int column = 0; column < table.columns(); ++column) {
       const QTextLength width = widths.value(column);
-      right += width.type() == QTextLength::FixedLength ? static_cast<int>(std::lround(width.rawValue() * kTwipsPerPixel))
-                                                        : 2880;
+      right += width.type() == QTextLength::FixedLength
+                   ? static_cast<int>(std::lround(width.rawValue() * kTwipsPerPixel))
+                   : 2880;
       right = std::min(right, kRtfMaxCellRightTwips);
       Word("cellx", right);
     }
@@ -237,7 +239,8 @@ bool TRtfWriter::Table(const QTextTable& table) {
       // Never entered; an item of a list was, as the reader gives a row's end the paragraph in force.
       if (open && blocks.size() == 1 && blocks.back().length() <= 1 && !blocks.back().textList()) blocks.clear();
       if (open && rowOpen && !blocks.empty() && blocks.back().length() <= 1 && !atEnd) blocks.pop_back();
-      for (const QTextBlock& block : blocks) Block(block);
+      for (const QTextBlock& block : blocks)
+        Block(block);
       if (!open) {
         BeforeMark();
         Word("cell");
@@ -269,7 +272,8 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first, bool pageWritten
   const QTextList* list = block.textList();
   const bool numbered = list && paragraph.ListStyle != TRtfListStyle::Disc;
   const int level = std::clamp(paragraph.ListLevel, 0, 8);
-  for (int deeper = list ? level + 1 : 0; deeper < 9; ++deeper) LastUsed[deeper].clear();
+  for (int deeper = list ? level + 1 : 0; deeper < 9; ++deeper)
+    LastUsed[deeper].clear();
   const auto known = OverrideOf.find(list);
   const std::pair<TRtfListStyle, int> kind{paragraph.ListStyle, known == OverrideOf.end() ? 0 : known->second};
   const bool restart = numbered && list != CurrentList && LastUsed[level][kind] != list;
@@ -281,7 +285,8 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first, bool pageWritten
   CurrentList = list;
   if (paragraph.Bullet) {
     // The mark written out, for readers without lists.
-    const QString mark = RtfListMark(paragraph.ListStyle, ++Numbers[list], paragraph.NumberBefore, paragraph.NumberAfter);
+    const QString mark =
+        RtfListMark(paragraph.ListStyle, ++Numbers[list], paragraph.NumberBefore, paragraph.NumberAfter);
     Out += "{\\pntext";
     NeedDelimiter = true;
     if (paragraph.ListStyle == TRtfListStyle::Disc) {
@@ -301,7 +306,8 @@ void TRtfWriter::Paragraph(const QTextBlock& block, bool first, bool pageWritten
       if (!field.isEmpty()) OpenField(field);
     }
     if (fragment.charFormat().isImageFormat()) {
-      for (qsizetype i = 0; i < fragment.length(); ++i) Picture(fragment.charFormat().toImageFormat());
+      for (qsizetype i = 0; i < fragment.length(); ++i)
+        Picture(fragment.charFormat().toImageFormat());
       continue;
     }
     if (IsKept(fragment.charFormat())) {
@@ -319,7 +325,8 @@ void TRtfWriter::Kept(const QTextCharFormat& format, qsizetype count) {
   Wanted.reset();
   const QByteArray group = format.property(kRtfKeptGroupProperty).toByteArray();
   if (group.isEmpty()) return;
-  for (qsizetype i = 0; i < count; ++i) Out.append(group.constData(), static_cast<size_t>(group.size()));
+  for (qsizetype i = 0; i < count; ++i)
+    Out.append(group.constData(), static_cast<size_t>(group.size()));
   NeedDelimiter = !group.endsWith('}'); // a word ("\chftn") needs one before text
 }
 
@@ -403,7 +410,8 @@ int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragra
   TOverride& entry = Overrides[ls - 1];
   entry.Levels[level] = wanted;
   entry.Lists[level] = list;
-  for (int deeper = level + 1; deeper < 9; ++deeper) entry.Lists[deeper] = nullptr;
+  for (int deeper = level + 1; deeper < 9; ++deeper)
+    entry.Lists[deeper] = nullptr;
   OverrideOf[list] = ls;
   if (style == TRtfListStyle::Disc) BulletOverride[level] = ls;
   return Override = ls;
@@ -464,11 +472,12 @@ void TRtfWriter::Picture(const QTextImageFormat& format) {
     image.save(&buffer, "PNG");
     const double width = format.width() > 0 ? format.width() : image.width();
     const double height = format.height() > 0 ? format.height() : image.height();
-    group = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height()) +
-            "\\picwgoal" + QByteArray::number(qRound(width * kTwipsPerPixel)) + "\\pichgoal" +
-            QByteArray::number(qRound(height * kTwipsPerPixel)) + "\r\n";
+    group = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
+            QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(qRound(width * kTwipsPerPixel)) +
+            "\\pichgoal" + QByteArray::number(qRound(height * kTwipsPerPixel)) + "\r\n";
     const QByteArray hex = png.toHex();
-    for (qsizetype at = 0; at < hex.size(); at += 128) group += hex.mid(at, 128) + "\r\n";
+    for (qsizetype at = 0; at < hex.size(); at += 128)
+      group += hex.mid(at, 128) + "\r\n";
     group += "}";
   }
   Out.append(group.constData(), static_cast<size_t>(group.size()));
@@ -485,8 +494,7 @@ void TRtfWriter::ParagraphFormat(const TRtfParagraph& paragraph, int start, int 
     static const char* const kStyles[] = {"pnlvlblt", "pndec", "pnlcltr", "pnucltr", "pnlcrm", "pnucrm"};
     if (paragraph.ListStyle == TRtfListStyle::Disc)
       Out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'b7}}";
-    else
-    {
+    else {
       // A list that goes on after a change of paragraph format starts at the number it got to.
       Out += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart" + std::to_string(start) + "\\" +
              kStyles[static_cast<int>(paragraph.ListStyle)];
@@ -602,7 +610,8 @@ void TRtfWriter::Word(const char* name, int param) {
 }
 
 void TRtfWriter::Text(const QString& text) {
-  for (QChar c : text) Char(c.unicode());
+  for (QChar c : text)
+    Char(c.unicode());
 }
 
 void TRtfWriter::Char(char16_t c) {
@@ -610,15 +619,20 @@ void TRtfWriter::Char(char16_t c) {
   if ((c < 0x20 && c != u'\t') || c == u'\xFFFC') return;
   if (Wanted) RunFormat(*std::exchange(Wanted, std::nullopt));
   switch (c) {
-  case u'\t': Word("tab"); return;
-  case u'\x2028': Word("line"); return;
+  case u'\t':
+    Word("tab");
+    return;
+  case u'\x2028':
+    Word("line");
+    return;
   case u'\\':
   case u'{':
   case u'}':
     Literal('\\');
     Out += static_cast<char>(c);
     return;
-  default: break;
+  default:
+    break;
   }
   if (c >= 0x20 && c < 0x80) return Literal(static_cast<char>(c));
   // Bytes of a font whose code page is not Windows-1252 would be read in that code page, so its

@@ -1,10 +1,10 @@
 #include "ExportData.h"
 
 #include "Search.h"
-#include "search/SearchExport.h"
 #include "platform/FileNames.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtConvert.h"
+#include "search/SearchExport.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "Search.h"
 
-#include "search/ContainerSearch.h"
 #include "SearchResultsTree.h"
 #include "TVEngine.h"
 #include "model/Container.h"
+#include "search/ContainerSearch.h"
 #include "windows/Icons.h"
 #include "windows/MainServices.h"
 #include "windows/props/PropertyForm.h"
@@ -79,7 +79,8 @@ TfrmSearch::TFilterGuard::~TFilterGuard() {
 }
 
 TfrmSearch::TBusy::TBusy(TfrmSearch* window)
-    : FWindow(window), FFocus(QApplication::focusWidget()), FHold(MainServices ? MainServices->HoldProject() : nullptr) {
+    : FWindow(window), FFocus(QApplication::focusWidget()),
+      FHold(MainServices ? MainServices->HoldProject() : nullptr) {
   FWindow->FBusy = true;
   FWindow->FPaintClock.invalidate();
   // The results fill waits while the pools show what the command searches.

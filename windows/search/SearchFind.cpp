@@ -1,15 +1,15 @@
 // The search window's pages: running a search, a new search, the colour boxes.
-#include "search/ContainerSearch.h"
 #include "ExportData.h"
 #include "Search.h"
-#include "windows/MainServices.h"
 #include "SearchColorPanel.h"
 #include "SearchResultsTree.h"
 #include "TVEngine.h"
 #include "model/Container.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtConvert.h"
+#include "search/ContainerSearch.h"
 #include "windows/LastSearch.h"
+#include "windows/MainServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

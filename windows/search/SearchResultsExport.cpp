@@ -1,9 +1,9 @@
 // The search window's export of its hits as a new project, written by the keeper of the
 // project (MainServices), which stores the windows' edits first and guards the target.
-#include "search/ContainerSearch.h"
 #include "Search.h"
-#include "search/SearchExport.h"
 #include "platform/qt/QtConvert.h"
+#include "search/ContainerSearch.h"
+#include "search/SearchExport.h"
 #include "windows/MainServices.h"
 
 #include <QProgressBar>

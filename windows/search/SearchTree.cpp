@@ -3,13 +3,13 @@
 #include "Search.h"
 #include "SearchResultsTree.h"
 #include "TVEngine.h"
-#include "windows/DragObjects.h"
-#include "windows/sheet/SheetForm.h"
 #include "model/Container.h"
+#include "windows/DragObjects.h"
 #include "windows/MainServices.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QTabWidget>

@@ -136,7 +136,8 @@ void TfrmSearch::CreateNotesPage() {
   pnl_notecolor = AddColorPanel(Notes, kColorLeft + 20, 8, clWhite, false);
   chk_noteonsheetcolor = Place(new QCheckBox(Notes), kColorLeft, 134, 17, 17);
   pnl_noteonsheetcolor = AddColorPanel(Notes, kColorLeft + 20, 124, clWhite, false);
-  for (QCheckBox* check : {chk_notecolor, chk_noteonsheetcolor}) check->setToolTip("search color");
+  for (QCheckBox* check : {chk_notecolor, chk_noteonsheetcolor})
+    check->setToolTip("search color");
   for (QWidget* panel : {static_cast<QWidget*>(pnl_notecolor), static_cast<QWidget*>(pnl_noteonsheetcolor)})
     panel->setToolTip("select color");
   connect(chk_notecolor, &QCheckBox::clicked, this, [this] { chk_notecolorClick(); });

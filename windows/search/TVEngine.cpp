@@ -44,7 +44,8 @@ void TTVEngine::Refresh() {
   FSteps.Cancel();
   // The old nodes leave the view in one step and are deleted after the new ones are made:
   // deleting a long result at once would hold the window as long as making it.
-  while (TreeView->topLevelItemCount() > 0) FOld.append(TreeView->takeTopLevelItem(0));
+  while (TreeView->topLevelItemCount() > 0)
+    FOld.append(TreeView->takeTopLevelItem(0));
   TrimNavImages();
   FRoot = BuildSkeleton();
   UpdateNodeLook(FRoot);
@@ -66,15 +67,15 @@ void TTVEngine::Refresh() {
 std::vector<TItemRef<TPoolItem>> TTVEngine::Hits(const TPoolItemList& pool) {
   std::vector<TItemRef<TPoolItem>> hits;
   hits.reserve(static_cast<size_t>(pool.Count()));
-  for (int i = 0; i < pool.Count(); ++i) hits.emplace_back(pool.GetItem(i));
+  for (int i = 0; i < pool.Count(); ++i)
+    hits.emplace_back(pool.GetItem(i));
   return hits;
 }
 
 bool TTVEngine::FillStep(const TStepClock& clock) {
   if (Paused) return false;
   // Emptied or refilled by someone else: this fill is over.
-  if (!TreeView || TreeView->topLevelItemCount() != 1 || TreeView->topLevelItem(0) != FRoot)
-    FBranch = FBranches.size();
+  if (!TreeView || TreeView->topLevelItemCount() != 1 || TreeView->topLevelItem(0) != FRoot) FBranch = FBranches.size();
   if (!MakeNodes(clock)) return false;
   // Then the old nodes, out of any view, a node at a time.
   while (!FOld.isEmpty()) {
@@ -117,7 +118,8 @@ TResultNode* TTVEngine::HitNode(TPoolItem* hit) {
   else
     FillAttachmentNote(node);
   UpdateNodeLook(node);
-  for (int i = 0; i < node->childCount(); ++i) UpdateNodeLook(node->Child(i));
+  for (int i = 0; i < node->childCount(); ++i)
+    UpdateNodeLook(node->Child(i));
   return node;
 }
 
@@ -135,14 +137,16 @@ void TTVEngine::FillSheetNotes(TResultNode* node) {
   auto* sheet = node->ItemAs<TSheetItem>();
   SetChildCount(node, sheet->PositionCount());
   int i = 0;
-  for (TPoolItem* pos : sheet->Positions) node->Child(i++)->Item = static_cast<TPosItem*>(pos)->GetNote();
+  for (TPoolItem* pos : sheet->Positions)
+    node->Child(i++)->Item = static_cast<TPosItem*>(pos)->GetNote();
 }
 
 void TTVEngine::FillNoteAttachments(TResultNode* node) {
   auto* note = node->ItemAs<TNoteItem>();
   SetChildCount(node, note->AttachmentCount());
   int i = 0;
-  for (TPoolItem* attachment : note->Attachments) node->Child(i++)->Item = attachment;
+  for (TPoolItem* attachment : note->Attachments)
+    node->Child(i++)->Item = attachment;
 }
 
 void TTVEngine::FillAttachmentNote(TResultNode* node) {

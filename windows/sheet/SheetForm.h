@@ -14,9 +14,9 @@
 // Handlers take paint-box pixels (scrolling included); they are plain methods that tests call
 // directly, and the paint box's Qt events call them in the order the user's actions give.
 // The window keeps its sheet, the selection and every item across events by weak reference.
-#include "windows/DragObjects.h"
 #include "graphics/SheetView.h"
 #include "model/PoolItem.h"
+#include "windows/DragObjects.h"
 
 #include <QImage>
 #include <QWidget>
@@ -67,8 +67,8 @@ protected:
 
 private:
   TDrawSheet* FForm;
-  bool FClicked = false; // a press here whose release makes a click
-  bool FPressed = false; // the left button went down here and its release has not come
+  bool FClicked = false;              // a press here whose release makes a click
+  bool FPressed = false;              // the left button went down here and its release has not come
   TDragObject* FDragObject = nullptr; // what the drag over the paint box carries
 };
 
@@ -149,8 +149,8 @@ public:
   std::function<void(QDrag&)> ExecDrag;
 
   // ---- fields
-  TNotePrp* NoteWindow = nullptr;         // owned (child window)
-  TContainer* Container = nullptr;        // not owned
+  TNotePrp* NoteWindow = nullptr;  // owned (child window)
+  TContainer* Container = nullptr; // not owned
   TItemRef<TSheetItem> Sheet;
   TEditLinkForm* LinkEditor = nullptr;    // owned (child window)
   TSheetPrp* SheetPropWindow = nullptr;   // owned (child window)
@@ -255,7 +255,7 @@ private:
   std::unique_ptr<TCanvas> FBitmapCanvas;
   std::unique_ptr<TCanvas> FOverlayCanvas;
   QImage FOverlay;
-  QImage FScreen; // Screen's image, kept for the next call
+  QImage FScreen;        // Screen's image, kept for the next call
   QPoint FOverlayOrigin; // paint-box pixel of the overlay's top-left corner
   bool FDirty = true;
   QPoint FRenderedScroll{-1, -1};

@@ -127,8 +127,7 @@ void TDrawSheet::FormKeyDown(int Key, Qt::KeyboardModifiers) {
       return;
     // The notes stay in the project; only their places on this sheet go.
     for (const TItemRef<TNoteItem>& note : chosen)
-      if (TPosItem* pos = note && GetSheet() ? Container->FindPosition(note.Get(), GetSheet()) : nullptr)
-        pos->Delete();
+      if (TPosItem* pos = note && GetSheet() ? Container->FindPosition(note.Get(), GetSheet()) : nullptr) pos->Delete();
     View->ClearNoteSelection();
     Redraw(true);
   } else if (TLinkItem* link = View->SelectedLink(); link && LinkShownHere(link)) {

@@ -38,9 +38,11 @@ void TDrawSheet::MI_ExpandClick() {
   int32_t left = Clamp32(std::max(0LL, x));
   // The notes that link to this one first, then those it links to; the index counts every link.
   int i = 0;
-  for (TPoolItem* link : note->InLinks) ExpandOne(static_cast<TLinkItem*>(link)->GetFromNote(), left, y0, i++);
+  for (TPoolItem* link : note->InLinks)
+    ExpandOne(static_cast<TLinkItem*>(link)->GetFromNote(), left, y0, i++);
   i = 0;
-  for (TPoolItem* link : note->OutLinks) ExpandOne(static_cast<TLinkItem*>(link)->GetToNote(), left, y0, i++);
+  for (TPoolItem* link : note->OutLinks)
+    ExpandOne(static_cast<TLinkItem*>(link)->GetToNote(), left, y0, i++);
   Redraw(true);
 }
 

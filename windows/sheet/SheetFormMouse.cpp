@@ -239,10 +239,17 @@ void TDrawSheet::EndResize(int X, int Y) {
   const long long ax = FAnchorWorld.X, ay = FAnchorWorld.Y;
   long long x = BitmapCanvas->ToWorld(X), y = BitmapCanvas->ToWorld(Y), w = 0, h = 0;
   switch (FResizeCorner) {
-  case 0: w = ax - x, h = ay - y; break;
-  case 1: w = x - ax, h = ay - y, x = ax; break;
-  case 2: w = ax - x, h = y - ay, y = ay; break;
-  default: w = x - ax, h = y - ay, x = ax, y = ay;
+  case 0:
+    w = ax - x, h = ay - y;
+    break;
+  case 1:
+    w = x - ax, h = ay - y, x = ax;
+    break;
+  case 2:
+    w = ax - x, h = y - ay, y = ay;
+    break;
+  default:
+    w = x - ax, h = y - ay, x = ax, y = ay;
   }
   if (TNoteItem* note = FResizeNote.Get())
     Container->MoveResizeNote(Clamp32(x), Clamp32(y), Clamp32(w), Clamp32(h), note, GetSheet());

@@ -131,7 +131,8 @@ QImage TDrawSheet::Screen() {
   for (int y = shared.top(); y <= shared.bottom(); ++y) {
     const auto* from = reinterpret_cast<const uint32_t*>(FOverlay.constScanLine(y - FOverlayOrigin.y()));
     auto* to = reinterpret_cast<uint32_t*>(screen.scanLine(y - hy));
-    for (int x = shared.left(); x <= shared.right(); ++x) to[x - hx] ^= from[x - FOverlayOrigin.x()] & 0x00FFFFFFu;
+    for (int x = shared.left(); x <= shared.right(); ++x)
+      to[x - hx] ^= from[x - FOverlayOrigin.x()] & 0x00FFFFFFu;
   }
   return screen;
 }

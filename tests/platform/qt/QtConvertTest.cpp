@@ -6,7 +6,8 @@ using namespace qel;
 
 TEST(QtConvert, Windows1252RoundTripsThroughQString) {
   std::string all;
-  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  for (int c = 1; c < 256; ++c)
+    all += static_cast<char>(c);
   QString q = ToQString(all);
   EXPECT_EQ(q.size(), 255);
   EXPECT_EQ(q.at(0x80 - 1), QChar(0x20AC)); // the euro sign
@@ -14,7 +15,9 @@ TEST(QtConvert, Windows1252RoundTripsThroughQString) {
 }
 
 TEST(QtConvert, UnmappableCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(FromQString(QString::fromUtf8("a\xE2\x82\xAC\xD0\x96" "b")), "a\x80?b");
+  EXPECT_EQ(FromQString(QString::fromUtf8("a\xE2\x82\xAC\xD0\x96"
+                                          "b")),
+            "a\x80?b");
   EXPECT_EQ(FromQString(QString::fromUtf8("\xF0\x9F\x98\x80")), "?"); // one character, one mark
 }
 

@@ -1,14 +1,14 @@
 // The navigator's commands: opening sheets, new items, deletion, dragging and dropping.
 #include "NavigatorFixture.h"
-#include "windows/DragObjects.h"
 #include "platform/qt/QtConvert.h"
+#include "windows/DragObjects.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QStackedWidget>
 
 namespace qel::test {
 namespace {
@@ -188,7 +188,7 @@ TEST_F(NavigatorTest, DeletingANoteUnderASheetAsksWhetherToRemoveItEverywhere) {
   Script.Answer(mrCancel);
   Nav->MI_DeleteClick();
   EXPECT_EQ(Script.Shown[0].Text, "You are deleting the Note [Note 1] only from the Sheet.\r"
-                                   "Do you want to remove it from all other places too?");
+                                  "Do you want to remove it from all other places too?");
   EXPECT_EQ(Script.Shown[0].Buttons, mbYesNoCancel);
   EXPECT_EQ(note->PositionCount(), 2);
 
@@ -323,7 +323,8 @@ TEST_F(NavigatorTest, ADeletionThatFailsIsReportedAndTheTreeShowsWhatIsLeft) {
   EXPECT_EQ(Script.Shown[1].Type, TMsgDlgType::mtError);
   EXPECT_NE(Script.Shown[1].Text.find("disk on fire"), std::string::npos);
   QStringList sheets;
-  for (int i = 0; i < Project().SheetCount(); ++i) sheets << ToQString(Project().GetSheet(i)->Data.Name);
+  for (int i = 0; i < Project().SheetCount(); ++i)
+    sheets << ToQString(Project().GetSheet(i)->Data.Name);
   Nav->TV_ContainerExpanding(Tree().SheetsNode);
   EXPECT_EQ(ChildTexts(Tree().SheetsNode), sheets);
   EXPECT_EQ(Nav->Selected(), Tree().RootNode);

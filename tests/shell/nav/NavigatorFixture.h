@@ -1,10 +1,10 @@
 #pragma once
 // The program's windows on a saved project, shown, with the navigator at hand.
-#include "tests/windows/nav/NavTestSupport.h"
 #include "ShellFixture.h"
-#include "windows/sheet/SheetForm.h"
 #include "shell/Main.h"
+#include "tests/windows/nav/NavTestSupport.h"
 #include "windows/nav/Navigator.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -1,16 +1,16 @@
 // The navigator window: binding, property pages, tool buttons, menu, pane, expansion, labels.
 #include "NavigatorFixture.h"
+#include "platform/FileNames.h"
+#include "platform/RtfText.h"
 #include "platform/qt/QtConvert.h"
 #include "windows/nav/AttachPoolProp.h"
-#include "windows/props/AttachmentProp.h"
-#include "windows/props/ContainerProp.h"
 #include "windows/nav/NotePoolProp.h"
 #include "windows/nav/SheetPoolProp.h"
+#include "windows/props/AttachmentProp.h"
+#include "windows/props/ContainerProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 #include "windows/richedit/RichEditURL.h"
-#include "platform/FileNames.h"
-#include "platform/RtfText.h"
 
 #include <QAction>
 #include <QDir>
@@ -198,7 +198,7 @@ TEST_F(NavigatorTest, ABranchListIsRefilledWheneverItsPoolChanged) {
   Select(Tree().NotesNode);
   EXPECT_EQ(rows(), QStringList({"Renamed", "Note 2"}));
   Project().GetNote(1)->Delete();
-  NewNote(Project(), "Third"); // as many rows as before
+  NewNote(Project(), "Third");   // as many rows as before
   QApplication::processEvents(); // the page follows once per turn of the event loop
   EXPECT_EQ(rows(), QStringList({"Renamed", "Third"}));
   EXPECT_EQ(Nav->NotePoolPage->RowItem(1), Project().GetNote(1));
@@ -218,11 +218,13 @@ TEST_F(NavigatorTest, ABranchListIsRefilledWheneverItsPoolChanged) {
 TEST_F(NavigatorTest, LongBranchesAndListsFillInStepsAndTheStatusBarSaysHowFar) {
   TFillSteps::StepMs = 0;
   Run();
-  for (int i = 0; i < 150; ++i) NewNote(Project(), "N" + std::to_string(i));
+  for (int i = 0; i < 150; ++i)
+    NewNote(Project(), "N" + std::to_string(i));
   QApplication::processEvents();
   ASSERT_TRUE(Nav->TV_ContainerExpanding(Tree().NotesNode));
   EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "Listing 64 of 152...");
-  while (Tree().Filling()) QApplication::processEvents();
+  while (Tree().Filling())
+    QApplication::processEvents();
   EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
   EXPECT_EQ(Tree().NotesNode->childCount(), 152);
 
@@ -231,7 +233,8 @@ TEST_F(NavigatorTest, LongBranchesAndListsFillInStepsAndTheStatusBarSaysHowFar) 
   EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "Listing 64 of 152...");
   Project().GetNote(100)->Delete(); // the list fills anew at the next turn
   QApplication::processEvents();
-  while (Nav->NotePoolPage->Filling()) QApplication::processEvents();
+  while (Nav->NotePoolPage->Filling())
+    QApplication::processEvents();
   EXPECT_EQ(Nav->NotePoolPage->RowCount(), 151);
   EXPECT_EQ(Tree().NotesNode->childCount(), 151);
   EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
@@ -243,7 +246,8 @@ TEST_F(NavigatorTest, LongBranchesAndListsFillInStepsAndTheStatusBarSaysHowFar) 
   EXPECT_FALSE(Tree().Filling());
   EXPECT_FALSE(Nav->NotePoolPage->Filling());
   EXPECT_EQ(Nav->NavStatusBar->currentMessage(), "");
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
   Nav->SetContainer(&Project());
   TFillSteps::StepMs = TFillSteps::kStepMs;
 }
@@ -273,7 +277,8 @@ TEST_F(NavigatorTest, NotesAddedWhileTheListIsShownAreAppendedOncePerTurn) {
   NewNote(Project(), "Seventh");
   QApplication::processEvents();
   QStringList rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    rows << list->topLevelItem(i)->text(0);
   EXPECT_EQ(rows, QStringList({"Renamed", "Third", "Fourth", "Fifth", "Sixth", "Seventh"}));
 }
 
@@ -399,7 +404,8 @@ TEST_F(NavigatorTest, ANoteStandingForASheetAndItsSheetKeepOneName) {
     ASSERT_NE(node, nullptr) << cases[i].Renamed;
     Nav->TV_ContainerEdited(node, names[i]);
     EXPECT_EQ(standsFor->Data.Name, names[i]) << cases[i].Renamed;
-    for (const TItemRef<TNoteItem>& note : notes) EXPECT_EQ(note->Data.Name, names[i]) << cases[i].Renamed;
+    for (const TItemRef<TNoteItem>& note : notes)
+      EXPECT_EQ(note->Data.Name, names[i]) << cases[i].Renamed;
     EXPECT_NE(SheetNode(names[i]), nullptr) << cases[i].Renamed;
     EXPECT_NE(Node(Tree().NotesNode, names[i]), nullptr) << cases[i].Renamed;
   }
@@ -409,7 +415,8 @@ TEST_F(NavigatorTest, ANoteStandingForASheetAndItsSheetKeepOneName) {
   Script.Answer(mrYes);
   Nav->MI_DeleteClick();
   ASSERT_EQ(SheetNamed("Sheet 3"), nullptr);
-  for (const TItemRef<TNoteItem>& note : notes) EXPECT_EQ(note->Data.Name, "Draft");
+  for (const TItemRef<TNoteItem>& note : notes)
+    EXPECT_EQ(note->Data.Name, "Draft");
   EXPECT_EQ(standsFor->Data.Name, "Draft");
   // An ordinary note is renamed alone.
   Nav->TV_ContainerEdited(NoteNode("Note 1"), "Idea");

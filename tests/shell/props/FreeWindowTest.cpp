@@ -1,16 +1,16 @@
 // Free property windows beside the main window: they store when the main window asks, and
 // the main window's menu keys work in their texts.
 #include "ShellFixture.h"
-#include "windows/sheet/SheetForm.h"
 #include "platform/RtfText.h"
 #include "shell/Main.h"
+#include "windows/DragObjects.h"
+#include "windows/nav/Navigator.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
-#include "windows/richedit/RichEditURL.h"
 #include "windows/props/SheetProp.h"
-#include "windows/nav/Navigator.h"
-#include "windows/DragObjects.h"
+#include "windows/richedit/RichEditURL.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -244,33 +244,42 @@ TEST_F(FreeWindowPlaces, BelowTheToolBarBesideTheWindowWorkedIn) {
     QWidget* WorkedIn;              // the child window it keeps clear of where there is room
   };
   const std::vector<TCase> cases = {
-      {"a sheet window's note window", [this] {
+      {"a sheet window's note window",
+       [this] {
          Activate(SheetWindow);
          const QPoint at = Inside(Project().GetNote(0));
          SheetWindow->LastPoint = {at.x(), at.y()};
          SheetWindow->PB_SheetDblClick();
          return SheetWindow->NoteWindow;
-       }, SheetWindow},
-      {"the New Note window, the tree active", [this] {
+       },
+       SheetWindow},
+      {"the New Note window, the tree active",
+       [this] {
          Activate(NavForm);
          QELMain->TB_NewNoteClick();
          return QELMain->NewNoteWindow.data();
-       }, NavForm},
-      {"the new-note tile dropped on the sheet window, the tree active", [this] {
+       },
+       NavForm},
+      {"the new-note tile dropped on the sheet window, the tree active",
+       [this] {
          SheetWindow->NoteWindow->hide();
          Activate(NavForm);
          TDragNewNote tile;
          SheetWindow->PB_SheetDragDrop(&tile, 300, 200);
          return SheetWindow->NoteWindow;
-       }, SheetWindow},
-      {"the New Note window, the tree filling the area", [this] {
-         for (QWidget* free : {static_cast<QWidget*>(QELMain->NewNoteWindow), static_cast<QWidget*>(SheetWindow->NoteWindow)})
+       },
+       SheetWindow},
+      {"the New Note window, the tree filling the area",
+       [this] {
+         for (QWidget* free :
+              {static_cast<QWidget*>(QELMain->NewNoteWindow), static_cast<QWidget*>(SheetWindow->NoteWindow)})
            free->hide();
          FrameOf(NavForm)->showMaximized();
          Activate(NavForm);
          QELMain->TB_NewNoteClick();
          return QELMain->NewNoteWindow.data();
-       }, nullptr},
+       },
+       nullptr},
   };
   const QRect toolBar = OnScreen(QELMain->ToolBarMain);
   for (const TCase& c : cases) {
@@ -307,9 +316,11 @@ TEST_F(FreeWindowPlaces, SuccessiveWindowsDoNotOpenExactlyOverOneAnother) {
   const QRect area = QELMain->FreeWindowArea();
   for (size_t i = 0; i < windows.size(); ++i) {
     EXPECT_TRUE(area.contains(windows[i]->frameGeometry())) << i;
-    for (size_t j = 0; j < i; ++j) EXPECT_NE(windows[i]->frameGeometry().topLeft(), windows[j]->frameGeometry().topLeft());
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_NE(windows[i]->frameGeometry().topLeft(), windows[j]->frameGeometry().topLeft());
   }
-  for (TNotePrp* window : windows) delete window;
+  for (TNotePrp* window : windows)
+    delete window;
 }
 
 } // namespace

@@ -117,7 +117,8 @@ const TField kFields[] = {
      [](TPropertyFrm* w) { return std::to_string(AsSheet(w)->SP_GridSize->value()); }, Plus,
      [](TPropertyFrm* w, const std::string& v, TScriptedDialogs&) {
        QSpinBox* grid = AsSheet(w)->SP_GridSize;
-       for (int steps = std::stoi(v) - grid->value(); steps > 0; --steps) QTest::keyClick(grid, Qt::Key_Up);
+       for (int steps = std::stoi(v) - grid->value(); steps > 0; --steps)
+         QTest::keyClick(grid, Qt::Key_Up);
      }},
     {"sheet description", TKind::Sheet, false, [](TPoolItem* i) { return SheetOf(i)->Data.Description; },
      [](TPropertyFrm* w) { return Text(AsSheet(w)->RichEditURL1); }, Appended,
@@ -266,7 +267,8 @@ protected:
       }
       return Keep(OpenAttachment(OwnNoteWindow(SheetWindow, OnNote), Attachment()));
     case TWhere::Free:
-    case TWhere::Free2: return Keep(OpenFromPoolPage(item));
+    case TWhere::Free2:
+      return Keep(OpenFromPoolPage(item));
     }
     return nullptr;
   }
@@ -276,7 +278,8 @@ protected:
     return window;
   }
   void CloseOpened() {
-    for (const QPointer<TPropertyFrm>& window : Opened) delete window.data();
+    for (const QPointer<TPropertyFrm>& window : Opened)
+      delete window.data();
     Opened.clear();
   }
 
@@ -305,7 +308,7 @@ protected:
 };
 
 enum class TTrigger {
-  Store,        // what leaving a control, a click on the sheet or a picture button ends in
+  Store, // what leaving a control, a click on the sheet or a picture button ends in
   CaptionExit,
   TabSwitch,
   PictureButton,
@@ -318,9 +321,9 @@ enum class TTrigger {
   AutoSave
 };
 const char* Name(TTrigger trigger) {
-  static const char* names[] = {"store", "caption exit", "tab switch", "picture button", "sheet click",
-                                "note double-click", "close", "hide", "navigator refresh", "asked to store",
-                                "autosave"};
+  static const char* names[] = {
+      "store", "caption exit", "tab switch",        "picture button", "sheet click", "note double-click",
+      "close", "hide",         "navigator refresh", "asked to store", "autosave"};
   return names[static_cast<int>(trigger)];
 }
 
@@ -361,8 +364,12 @@ TEST_P(EveryKindInManyWindows, TheEditOfOneWindowIsWhatTheItemAndTheFilesKeep) {
         EXPECT_EQ(field.Shown(b), stored);
         const std::string expected = EditAsSeen(field, b, step + 1);
         switch (trigger) {
-        case TTrigger::Store: a->UpdateItem(true); break;
-        case TTrigger::CaptionExit: a->ED_CaptionExit(); break;
+        case TTrigger::Store:
+          a->UpdateItem(true);
+          break;
+        case TTrigger::CaptionExit:
+          a->ED_CaptionExit();
+          break;
         case TTrigger::TabSwitch:
           AsNote(a)->PC_Note->setCurrentIndex(AsNote(a)->PC_Note->currentIndex() == 0 ? 1 : 0);
           break;
@@ -374,11 +381,21 @@ TEST_P(EveryKindInManyWindows, TheEditOfOneWindowIsWhatTheItemAndTheFilesKeep) {
           SheetWindow->LastPoint = {1500, 1500};
           SheetWindow->PB_SheetClick();
           break;
-        case TTrigger::NoteDoubleClick: OwnNoteWindow(SheetWindow, OnNote); break;
-        case TTrigger::Close: a->close(); break;
-        case TTrigger::Hide: a->hide(); break;
-        case TTrigger::NavigatorRefresh: NavForm->RefreshItem(nullptr, true); break;
-        case TTrigger::AskedToStore: QELMain->StorePendingEdits(); break;
+        case TTrigger::NoteDoubleClick:
+          OwnNoteWindow(SheetWindow, OnNote);
+          break;
+        case TTrigger::Close:
+          a->close();
+          break;
+        case TTrigger::Hide:
+          a->hide();
+          break;
+        case TTrigger::NavigatorRefresh:
+          NavForm->RefreshItem(nullptr, true);
+          break;
+        case TTrigger::AskedToStore:
+          QELMain->StorePendingEdits();
+          break;
         case TTrigger::AutoSave:
           QELMain->trAutoSaveTimer();
           EXPECT_EQ(Saved(field), expected);
@@ -475,8 +492,8 @@ TEST_F(OneItemManyWindows, AWindowThatGoesWithItsOpenerStoresFirst) {
           window->show();
         } else {
           TNotePrp* noteWindow = OwnNoteWindow(sheetWindow, PointOn(sheetWindow, Note()));
-          window = kind == TKind::Note ? static_cast<TPropertyFrm*>(noteWindow)
-                                       : OpenAttachment(noteWindow, Attachment());
+          window =
+              kind == TKind::Note ? static_cast<TPropertyFrm*>(noteWindow) : OpenAttachment(noteWindow, Attachment());
         }
       } else if (goes == TGoes::NoteWindowClosed) {
         opener = OpenFromPoolPage(Note());
@@ -531,12 +548,12 @@ TEST_F(OneItemManyWindows, TheProjectReplacedIsSavedWithWhatEveryWindowHolds) {
   std::vector<std::pair<const TField*, std::string>> edits;
   int step = 0;
   for (const TField& field : kFields)
-    if (!field.AtOnce)
-      edits.emplace_back(&field, EditAsSeen(field, windows[static_cast<int>(field.Kind)], ++step));
+    if (!field.AtOnce) edits.emplace_back(&field, EditAsSeen(field, windows[static_cast<int>(field.Kind)], ++step));
   Script.Answer(mrYes); // a new project
   Script.Answer(mrYes); // save the modified one
   QELMain->TB_NewClick();
-  for (auto [field, expected] : edits) EXPECT_EQ(Saved(*field), expected) << field->Name;
+  for (auto [field, expected] : edits)
+    EXPECT_EQ(Saved(*field), expected) << field->Name;
 }
 
 // Fault: a free window of a deleted item stayed open, took typing and dropped it at its next

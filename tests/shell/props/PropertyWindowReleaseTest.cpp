@@ -1,8 +1,8 @@
-#include "tests/shell/nav/NavigatorFixture.h"
 #include "ShellFixture.h"
-#include "windows/props/AttachmentProp.h"
-#include "windows/nav/NotePoolProp.h"
 #include "shell/Main.h"
+#include "tests/shell/nav/NavigatorFixture.h"
+#include "windows/nav/NotePoolProp.h"
+#include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropCommon.h"
 #include "windows/props/SheetProp.h"
@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QPointer>
+#include <QTreeWidget>
 
 namespace qel::test {
 namespace {

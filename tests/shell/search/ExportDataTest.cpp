@@ -2,8 +2,8 @@
 #include "SearchWindowFixture.h"
 
 #include "platform/FileNames.h"
-#include "windows/search/ExportData.h"
 #include "search/SearchExport.h"
+#include "windows/search/ExportData.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

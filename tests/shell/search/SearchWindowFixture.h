@@ -1,12 +1,12 @@
 #pragma once
 // The program's windows on a project of three notes on two sheets, with a search window open.
-#include "tests/search/SearchFixture.h"
 #include "ShellFixture.h"
+#include "shell/Main.h"
+#include "tests/search/SearchFixture.h"
 #include "windows/search/Search.h"
 #include "windows/search/SearchColorPanel.h"
 #include "windows/search/SearchResultsTree.h"
 #include "windows/search/TVEngine.h"
-#include "shell/Main.h"
 
 #include <QApplication>
 

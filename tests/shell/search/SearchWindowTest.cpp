@@ -3,14 +3,14 @@
 #include "SearchWindowFixture.h"
 #include "windows/LastSearch.h"
 
+#include "windows/DragObjects.h"
 #include "windows/nav/NavTree.h"
 #include "windows/nav/Navigator.h"
-#include "windows/DragObjects.h"
-#include "windows/sheet/SheetForm.h"
 #include "windows/props/AttachmentProp.h"
 #include "windows/props/NoteProp.h"
-#include "windows/richedit/RichEditURL.h"
 #include "windows/props/SheetProp.h"
+#include "windows/richedit/RichEditURL.h"
+#include "windows/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -152,11 +152,14 @@ TEST_F(SearchWindowTest, ColourBoxesSearchThePanelsColour) {
 // The note colour filters' hints; the sheets' filter has none.
 TEST_F(SearchWindowTest, ColourFiltersCarryTheirHints) {
   Open(1);
-  const std::vector<std::pair<QWidget*, const char*>> filters = {
-      {Window->chk_notecolor, "search color"},        {Window->pnl_notecolor, "select color"},
-      {Window->chk_noteonsheetcolor, "search color"}, {Window->pnl_noteonsheetcolor, "select color"},
-      {Window->chk_sheetcolor, ""},                   {Window->pnl_sheetcolor, ""}};
-  for (auto [filter, says] : filters) EXPECT_EQ(filter->toolTip().toStdString(), says);
+  const std::vector<std::pair<QWidget*, const char*>> filters = {{Window->chk_notecolor, "search color"},
+                                                                 {Window->pnl_notecolor, "select color"},
+                                                                 {Window->chk_noteonsheetcolor, "search color"},
+                                                                 {Window->pnl_noteonsheetcolor, "select color"},
+                                                                 {Window->chk_sheetcolor, ""},
+                                                                 {Window->pnl_sheetcolor, ""}};
+  for (auto [filter, says] : filters)
+    EXPECT_EQ(filter->toolTip().toStdString(), says);
 }
 
 TEST_F(SearchWindowTest, ColourPanelsStartWhite) {

@@ -3,8 +3,8 @@
 #include "SheetFormFixture.h"
 
 #include "shell/Main.h"
-#include "windows/nav/Navigator.h"
 #include "windows/links/NewLink.h"
+#include "windows/nav/Navigator.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 
@@ -91,7 +91,7 @@ TEST_F(SheetFormDragTest, DraggedNotesMoveByTheirOffsetsBehindAnOutline) {
   TNoteItem* b = AddNote("B", 200, 100);
   TDrawSheet* window = Open();
   Press(window, {50, 50});
-  Release(window, {300, 200}); // both selected
+  Release(window, {300, 200});               // both selected
   const QRect outlineRight(385, 201, 1, 48); // the frame (206, 200)-(386, 250)
   int outlined = -1;
   DragFrom(window, {140, 125}, [&](const QMimeData* data) {
@@ -257,7 +257,8 @@ TEST_F(SheetFormDragTest, PositionsAtTheEndsOfTheRangeMoveIntoTheSheet) {
 TEST_F(SheetFormDragTest, WithoutRelationTypesNoLinkIsOffered) {
   AddNote("A", 100, 100);
   AddNote("B", 400, 100);
-  while (Project().RelationCount() > 0) Project().GetRelation(0)->Delete();
+  while (Project().RelationCount() > 0)
+    Project().GetRelation(0)->Delete();
   TDrawSheet* window = Open();
   DragFrom(window, {140, 125}, [&](const QMimeData* data) {
     DragOver(window, data, {{146, 125}, {440, 125}});

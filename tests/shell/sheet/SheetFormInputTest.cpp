@@ -11,17 +11,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDrag>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace qel::test {
 namespace {
@@ -333,7 +333,7 @@ TEST_F(SheetFormInputTest, DeleteAsksAboutNotesAndTakesALinkAtOnce) {
   EXPECT_EQ(Project().FindPosition(a, Sheet), nullptr);
   EXPECT_TRUE(Project().HasNote(a));
   EXPECT_EQ(window->View->SelectedLink(), link.Get()); // the link stays
-  EXPECT_EQ(Shown(other, 139, 124), clWhite); // every window shows the change
+  EXPECT_EQ(Shown(other, 139, 124), clWhite);          // every window shows the change
   QTest::keyClick(window->PB_Sheet, Qt::Key_Delete);
   EXPECT_FALSE(link);
   EXPECT_EQ(Script.Shown.size(), 2u);
@@ -422,7 +422,6 @@ TEST_F(SheetFormInputTest, DoubleClickOnALinkEditsItAndKeepsItSelected) {
   EXPECT_EQ(replacement->GetFromNote(), a);
 }
 
-
 // Fault: a zoom (Ctrl+I, Ctrl+U) while the button was held moved the fixed corner of a resize
 // or a band and the start of a handle drag: the gesture was held in pixels of the old zoom.
 TEST_F(SheetFormInputTest, GesturesKeepTheirFixedPointAcrossAZoom) {
@@ -430,7 +429,7 @@ TEST_F(SheetFormInputTest, GesturesKeepTheirFixedPointAcrossAZoom) {
     const char* Name;
     QPoint Press, Move; // at 100 %
     bool ZoomIn;
-    QPoint Release;     // at the new zoom
+    QPoint Release; // at the new zoom
   };
   const TCase cases[] = {
       {"bottom-right corner", {179, 149}, {200, 180}, false, {200, 180}},
@@ -574,8 +573,10 @@ TEST_F(SheetFormInputTest, WheelScrollsWithoutStripesAndSidewaysWithShift) {
   ASSERT_EQ(screen.size(), QSize(600, 400));
   const uint32_t windowColour = window->PB_Sheet->palette().color(QPalette::Window).rgb();
   int edge = 0;
-  for (int i = 0; i < 600; ++i) edge += screen.pixel(i, 399) == windowColour;
-  for (int i = 0; i < 400; ++i) edge += screen.pixel(599, i) == windowColour;
+  for (int i = 0; i < 600; ++i)
+    edge += screen.pixel(i, 399) == windowColour;
+  for (int i = 0; i < 400; ++i)
+    edge += screen.pixel(599, i) == windowColour;
   EXPECT_EQ(edge, 0);
 
   struct TCase {
@@ -591,8 +592,8 @@ TEST_F(SheetFormInputTest, WheelScrollsWithoutStripesAndSidewaysWithShift) {
   for (const TCase& c : cases) {
     const QPoint before(window->ScrollX(), window->ScrollY());
     const QPointF at(300, 300);
-    QWheelEvent wheel(at, window->PB_Sheet->mapToGlobal(at), {}, c.Delta, Qt::NoButton, c.Keys,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, window->PB_Sheet->mapToGlobal(at), {}, c.Delta, Qt::NoButton, c.Keys, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(window->PB_Sheet, &wheel);
     EXPECT_EQ(QPoint(window->ScrollX(), window->ScrollY()) - before, c.Scrolled) << int(c.Keys) << c.Delta.y();
   }

@@ -156,7 +156,8 @@ TEST_F(SheetFormTest, ZoomBoxShowsTheActiveSheetWindowsZoom) {
   EXPECT_EQ(box->currentText(), "80%");
   QELMain->TB_ZoomInClick();
   EXPECT_EQ(box->currentText(), "100%");
-  for (int i = 0; i < 3; ++i) QELMain->TB_ZoomOutClick();
+  for (int i = 0; i < 3; ++i)
+    QELMain->TB_ZoomOutClick();
   EXPECT_EQ(box->currentText(), "60%"); // an entry again
 }
 

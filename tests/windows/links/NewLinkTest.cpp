@@ -1,8 +1,8 @@
 // The new-link and edit-link dialogs.
 #include "GuiTest.h"
 #include "model/Container.h"
-#include "platform/qt/ScriptedDialogs.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScriptedDialogs.h"
 #include "windows/links/EditLink.h"
 
 #include <QComboBox>
@@ -19,7 +19,8 @@ protected:
   void SetUp() override {
     test::EnsureApplication();
     Script.OnFailure = [](const std::string& message) { ADD_FAILURE() << message; };
-    for (const char* name : {"leads to", "consists of", "assumes"}) AddRelation(name);
+    for (const char* name : {"leads to", "consists of", "assumes"})
+      AddRelation(name);
     Sheet = Project.AddSheet(TSheet());
     From = Project.AddNote(TNote());
     To = Project.AddNote(TNote());
@@ -32,7 +33,8 @@ protected:
   }
   std::vector<std::string> Entries(const TNewLinkForm& form) {
     std::vector<std::string> entries;
-    for (int i = 0; i < form.CB_LinkType->count(); ++i) entries.push_back(FromQString(form.CB_LinkType->itemText(i)));
+    for (int i = 0; i < form.CB_LinkType->count(); ++i)
+      entries.push_back(FromQString(form.CB_LinkType->itemText(i)));
     return entries;
   }
   bool Ok(TNewLinkForm& form) {

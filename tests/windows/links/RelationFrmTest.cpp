@@ -1,9 +1,9 @@
 // The relation-type window.
+#include "windows/links/RelationFrm.h"
 #include "GuiTest.h"
 #include "model/Container.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ScriptedDialogs.h"
-#include "windows/links/RelationFrm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,12 +40,14 @@ protected:
   }
   QTreeWidgetItem* Row(const std::string& caption) {
     for (int i = 0; i < Form->LV_Relations->topLevelItemCount(); ++i)
-      if (Form->LV_Relations->topLevelItem(i)->text(0) == ToQString(caption)) return Form->LV_Relations->topLevelItem(i);
+      if (Form->LV_Relations->topLevelItem(i)->text(0) == ToQString(caption))
+        return Form->LV_Relations->topLevelItem(i);
     return nullptr;
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (int i = 0; i < Project.RelationCount(); ++i) names.push_back(Project.GetRelation(i)->Data.Name);
+    for (int i = 0; i < Project.RelationCount(); ++i)
+      names.push_back(Project.GetRelation(i)->Data.Name);
     return names;
   }
   bool Ok() {
@@ -78,7 +80,7 @@ TEST_F(RelationFrmTest, TheListHasGridLinesAndHotTracking) {
   };
   const QImage plain = paint({});
   const QRgb base = list->palette().color(QPalette::Base).rgb();
-  EXPECT_NE(plain.pixel(60, 19), base); // the bottom edge
+  EXPECT_NE(plain.pixel(60, 19), base);  // the bottom edge
   EXPECT_NE(plain.pixel(119, 10), base); // the right edge
   EXPECT_EQ(plain.pixel(110, 2), base);
   const QImage hot = paint(QStyle::State_MouseOver);
@@ -161,7 +163,8 @@ TEST_F(RelationFrmTest, DeleteTakesUnusedTypesAtOnceAndKeepsThoseInUse) {
   Project.NewLink(b, a, Project.GetRelation(0), sheet);
   Script.AnswerInput(true, "fresh");
   Form->BTN_AddClick();
-  for (const char* caption : {"leads to", "assumes", "fresh"}) Row(caption)->setSelected(true);
+  for (const char* caption : {"leads to", "assumes", "fresh"})
+    Row(caption)->setSelected(true);
   Script.Answer(mrOk).Answer(mrNo); // rows from the last: "leads to", "fresh", "assumes"
   Form->BTN_DeleteClick();
   EXPECT_EQ(Script.Shown[Script.Shown.size() - 2].Text, "Relation \"leads to\" is still used by 2 link(s)");

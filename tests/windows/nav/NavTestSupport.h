@@ -51,7 +51,8 @@ inline TAttachItem* NewAttachment(TContainer& project, TNoteItem* note, const st
 
 inline QStringList ChildTexts(const QTreeWidgetItem* parent) {
   QStringList texts;
-  for (int i = 0; i < parent->childCount(); ++i) texts << parent->child(i)->text(0);
+  for (int i = 0; i < parent->childCount(); ++i)
+    texts << parent->child(i)->text(0);
   return texts;
 }
 

@@ -1,7 +1,7 @@
 // The navigator's tree on a bare tree view: layout, registrations, lazy fill and new items.
+#include "windows/nav/NavTree.h"
 #include "GuiTest.h"
 #include "NavTestSupport.h"
-#include "windows/nav/NavTree.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -368,7 +368,8 @@ protected:
   NavTreeStepsTest() { TFillSteps::StepMs = 0; }
   ~NavTreeStepsTest() override { TFillSteps::StepMs = TFillSteps::kStepMs; }
   void RunSteps() {
-    while (Tree.Filling()) QCoreApplication::processEvents();
+    while (Tree.Filling())
+      QCoreApplication::processEvents();
   }
   QStringList NoteNames(int from, int to, int without = -1) {
     QStringList names;
@@ -382,7 +383,8 @@ protected:
 // for an item still there, a node made already goes with its item, and a new item comes behind
 // the items listed before it, its parent filled at once.
 TEST_F(NavTreeStepsTest, AnOpenedBranchFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
-  for (int i = 0; i < 200; ++i) NewNote(Project, "N" + std::to_string(i));
+  for (int i = 0; i < 200; ++i)
+    NewNote(Project, "N" + std::to_string(i));
   Tree.SetView(&Project, &View);
   Tree.ExpandNodeInSteps(Tree.NotesNode);
   ASSERT_TRUE(Tree.Filling());
@@ -410,7 +412,8 @@ TEST_F(NavTreeStepsTest, AnOpenedBranchFillsInStepsWithTheItemsAsTheyAreAtEachSt
 
 // A node asked for, or a node opened at once, finishes the fill under way first.
 TEST_F(NavTreeStepsTest, ANodeAskedForWhileItsBranchFillsIsMadeOnce) {
-  for (int i = 0; i < 300; ++i) NewNote(Project, "N" + std::to_string(i));
+  for (int i = 0; i < 300; ++i)
+    NewNote(Project, "N" + std::to_string(i));
   Tree.SetView(&Project, &View);
   Tree.ExpandNodeInSteps(Tree.NotesNode);
   TNavNode* last = Tree.NodeOf(Project.GetNote(299));
@@ -425,7 +428,8 @@ TEST_F(NavTreeStepsTest, ANodeAskedForWhileItsBranchFillsIsMadeOnce) {
 TEST_F(NavTreeStepsTest, ASheetDeletedOrTheProjectClosedBetweenStepsEndsTheFill) {
   auto project = std::make_unique<TContainer>();
   TSheetItem* plan = NewSheet(*project, "Plan");
-  for (int i = 0; i < 200; ++i) Assign(*project, NewNote(*project, "N" + std::to_string(i)), plan, true);
+  for (int i = 0; i < 200; ++i)
+    Assign(*project, NewNote(*project, "N" + std::to_string(i)), plan, true);
   Tree.SetView(project.get(), &View);
   Tree.ExpandNode(Tree.SheetsNode);
   Tree.ExpandNodeInSteps(Node(Tree.SheetsNode, "Plan"));
@@ -440,7 +444,8 @@ TEST_F(NavTreeStepsTest, ASheetDeletedOrTheProjectClosedBetweenStepsEndsTheFill)
   Tree.SetView(nullptr, &View); // the project closes
   EXPECT_FALSE(Tree.Filling());
   project.reset();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
   EXPECT_EQ(View.topLevelItemCount(), 0);
 }
 
@@ -461,7 +466,8 @@ TEST_F(NavTreeStepsTest, EveryBranchFilledInStepsEqualsTheFullBuild) {
       auto [node, depth] = pending.back();
       pending.pop_back();
       lines << QString(depth, ' ') + node->text(0) + QString::number(static_cast<const TNavNode*>(node)->ImageIndex());
-      for (int i = node->childCount() - 1; i >= 0; --i) pending.push_back({node->child(i), depth + 1});
+      for (int i = node->childCount() - 1; i >= 0; --i)
+        pending.push_back({node->child(i), depth + 1});
     }
     return lines;
   };

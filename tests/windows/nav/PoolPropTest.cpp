@@ -3,11 +3,11 @@
 #include "NavTestSupport.h"
 #include "windows/DragObjects.h"
 #include "windows/nav/AttachPoolProp.h"
-#include "windows/props/AttachmentProp.h"
 #include "windows/nav/ItemTreeWidget.h"
 #include "windows/nav/NotePoolProp.h"
-#include "windows/props/NoteProp.h"
 #include "windows/nav/SheetPoolProp.h"
+#include "windows/props/AttachmentProp.h"
+#include "windows/props/NoteProp.h"
 #include "windows/props/SheetProp.h"
 
 #include <QCoreApplication>
@@ -23,16 +23,16 @@ namespace {
 
 class PoolPropTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Sheets.Container = Notes.Container = Attachments.Container = &Project;
-  }
+  void SetUp() override { Sheets.Container = Notes.Container = Attachments.Container = &Project; }
   QStringList Rows(const TPoolPrp& list) {
     QStringList rows;
-    for (int i = 0; i < list.LV_Contents->topLevelItemCount(); ++i) rows << list.LV_Contents->topLevelItem(i)->text(0);
+    for (int i = 0; i < list.LV_Contents->topLevelItemCount(); ++i)
+      rows << list.LV_Contents->topLevelItem(i)->text(0);
     return rows;
   }
   void SelectRows(TPoolPrp& list, std::initializer_list<int> rows) {
-    for (int row : rows) list.LV_Contents->topLevelItem(row)->setSelected(true);
+    for (int row : rows)
+      list.LV_Contents->topLevelItem(row)->setSelected(true);
   }
 
   const bool App = (EnsureApplication(), true);
@@ -88,7 +88,8 @@ TEST_F(PoolPropTest, AttachmentsShowTheirFilesIconAndTheImageListDoesNotGrowOnRe
   NewAttachment(Project, note, "Letter", file);
   NewAttachment(Project, note, "Site", "https://example.org/");
   NewAttachment(Project, note, "Missing", FromQString(folder.path()) + "/missing.txt");
-  for (int i = 0; i < 3; ++i) Attachments.ShowItem(Project.AttachPool.get());
+  for (int i = 0; i < 3; ++i)
+    Attachments.ShowItem(Project.AttachPool.get());
   EXPECT_EQ(Rows(Attachments), QStringList({"Letter", "Site", "Missing"}));
   EXPECT_EQ(Attachments.RowImage(0), 5);
   EXPECT_EQ(Attachments.RowImage(1), 3);
@@ -97,7 +98,8 @@ TEST_F(PoolPropTest, AttachmentsShowTheirFilesIconAndTheImageListDoesNotGrowOnRe
 }
 
 TEST_F(PoolPropTest, DraggingTakesTheSelectedRowsInListOrderAndNothingCanBeDropped) {
-  for (const char* name : {"One", "Two", "Three"}) NewNote(Project, name);
+  for (const char* name : {"One", "Two", "Three"})
+    NewNote(Project, name);
   Notes.ShowItem(Project.NotePool.get());
   SelectRows(Notes, {2, 0});
   std::unique_ptr<TMultiDragObject> object = Notes.LV_ContentsStartDrag();
@@ -213,7 +215,8 @@ TEST_F(PoolPropTest, RowsOfDeletedItemsAreNeitherOpenedNorDragged) {
 // meanwhile comes last, a new fill drops the old rows, and a released project ends the fill.
 TEST_F(PoolPropTest, ALongListFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
   TFillSteps::StepMs = 0;
-  for (int i = 0; i < 200; ++i) NewNote(Project, "N" + std::to_string(i));
+  for (int i = 0; i < 200; ++i)
+    NewNote(Project, "N" + std::to_string(i));
   Notes.ShowItem(Project.NotePool.get());
   EXPECT_TRUE(Notes.Filling());
   EXPECT_EQ(Notes.RowCount(), 64);
@@ -221,7 +224,8 @@ TEST_F(PoolPropTest, ALongListFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
   EXPECT_TRUE(Notes.AppendNew(*Project.NotePool)) << "added at the end: waits behind the others";
   Project.GetNote(3)->Delete();
   Project.GetNote(99)->Delete(); // N100, not listed yet
-  while (Notes.Filling()) QCoreApplication::processEvents();
+  while (Notes.Filling())
+    QCoreApplication::processEvents();
   QStringList expected;
   for (int i = 0; i < 200; ++i)
     if (i != 100) expected << QString("N%1").arg(i);
@@ -240,7 +244,8 @@ TEST_F(PoolPropTest, ALongListFillsInStepsWithTheItemsAsTheyAreAtEachStep) {
   Notes.ReleaseProject();
   EXPECT_FALSE(Notes.Filling());
   Project.GetNote(150)->Delete();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
   EXPECT_EQ(Notes.RowCount(), 0);
   TFillSteps::StepMs = TFillSteps::kStepMs;
 }

@@ -1,6 +1,6 @@
-#include "tests/windows/WindowTest.h"
-#include "platform/FileNames.h"
 #include "windows/props/AttachmentProp.h"
+#include "platform/FileNames.h"
+#include "tests/windows/WindowTest.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -213,7 +213,8 @@ TEST_F(AttachmentProp, EnterURLStoresTheTextAsItOpensAndOpenURLRefusesTheRest) {
       {"http://пример.рф/café", "http://xn--e1afmkfd.xn--p1ai/caf%C3%A9", "http://xn--e1afmkfd.xn--p1ai/caf%C3%A9"},
       {"www.пример.рф", "www.xn--e1afmkfd.xn--p1ai", "http://www.xn--e1afmkfd.xn--p1ai"},
       // No valid address: kept all the same, and handed on as the prefix allows.
-      {"http://[Москва", "http://[%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0", "http://[%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0"},
+      {"http://[Москва", "http://[%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0",
+       "http://[%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0"},
   };
   Window.ShowItem(Attachment);
   for (const auto& c : cases) {

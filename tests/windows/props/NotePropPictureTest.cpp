@@ -1,5 +1,5 @@
-#include "tests/windows/WindowTest.h"
 #include "platform/FileNames.h"
+#include "tests/windows/WindowTest.h"
 #include "windows/props/NoteProp.h"
 
 #include <QApplication>

@@ -1,24 +1,24 @@
+#include "windows/props/NoteProp.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/DragObjects.h"
 #include "windows/props/AttachmentProp.h"
-#include "windows/props/NoteProp.h"
 #include "windows/props/NotePropReplaceDialog.h"
 #include "windows/richedit/RichEditURL.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
-#include <QListWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
 
@@ -45,11 +45,13 @@ protected:
   void Show(TNoteItem* note) { Window.ShowNote(note, Project.RelationPool.get(), Project.LinkPool.get()); }
   static QStringList Texts(const QListWidget* list) {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+      texts << list->item(i)->text();
     return texts;
   }
   static void Select(QListWidget* list, const QString& text) {
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == text);
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setSelected(list->item(i)->text() == text);
   }
   TSheetItem* Plan;
   TSheetItem* Other;
@@ -458,7 +460,8 @@ TEST_F(NoteProp, EveryControlIsReachableInANarrowWindow) {
     if (label->text().contains("olor")) {
       EXPECT_NE(label->buddy(), nullptr); // "&" marks its key, not shown as such
     }
-  for (QTreeWidget* list : {static_cast<QTreeWidget*>(Window.LV_LinksTo), static_cast<QTreeWidget*>(Window.LV_LinksFrom)}) {
+  for (QTreeWidget* list :
+       {static_cast<QTreeWidget*>(Window.LV_LinksTo), static_cast<QTreeWidget*>(Window.LV_LinksFrom)}) {
     const QFontMetrics metrics(list->header()->font());
     EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance(list->headerItem()->text(0)));
   }
@@ -471,9 +474,9 @@ TEST_F(NoteProp, MenusCarryTheirShortcuts) {
   for (QAction* menu : Window.MainMenu->actions())
     for (QAction* action : menu->menu()->actions())
       if (!action->isSeparator()) items << action->text() + " " + action->shortcut().toString();
-  EXPECT_EQ(items, (QStringList{"&New ", "&Open... Ctrl+O", "&Save Ctrl+S", "Save &As... ", "&Print Ctrl+P",
-                                "E&xit Alt+X", "&Undo Ctrl+Z", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
-                                "&Font... ", "&About... "}));
+  EXPECT_EQ(items,
+            (QStringList{"&New ", "&Open... Ctrl+O", "&Save Ctrl+S", "Save &As... ", "&Print Ctrl+P", "E&xit Alt+X",
+                         "&Undo Ctrl+Z", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V", "&Font... ", "&About... "}));
 }
 
 // Fault: a click on a format button gave the keyboard to the bar's scroll area, and the words
@@ -484,8 +487,8 @@ TEST_F(NoteProp, AClickOnAFormatButtonLeavesTheKeyboardInTheText) {
   Window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
   Window.RichEditURL1->setFocus();
-  for (QAction* action : {Window.BoldButton, Window.ItalicButton, Window.UnderlineButton, Window.BulletsButton,
-                          Window.CenterAlign}) {
+  for (QAction* action :
+       {Window.BoldButton, Window.ItalicButton, Window.UnderlineButton, Window.BulletsButton, Window.CenterAlign}) {
     QWidget* button = nullptr;
     for (QToolBar* bar : Window.PN_ToolBars->findChildren<QToolBar*>())
       if (!button) button = bar->widgetForAction(action);

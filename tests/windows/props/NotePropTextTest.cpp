@@ -1,7 +1,7 @@
-#include "tests/windows/WindowTest.h"
 #include "platform/FileNames.h"
 #include "platform/RtfText.h"
 #include "platform/qt/QtConvert.h"
+#include "tests/windows/WindowTest.h"
 #include "windows/LastSearch.h"
 #include "windows/props/NoteProp.h"
 #include "windows/props/NotePropReplaceDialog.h"
@@ -9,17 +9,17 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QTextBlock>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
-#include <QMimeData>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextList>
 
 using namespace qel;
@@ -309,7 +309,8 @@ TEST_F(NoteText, ALinkShowsWhereItGoesInTheStatusLine) {
   QTest::mouseMove(text.viewport(), pointOf(4));
   EXPECT_EQ(Window.StatusBar->currentMessage(), "https://ru.wikipedia.org/wiki/Москва");
   QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, pointOf(4));
-  EXPECT_EQ(Opener.Opened, std::vector<std::string>{"https://ru.wikipedia.org/wiki/%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0"});
+  EXPECT_EQ(Opener.Opened,
+            std::vector<std::string>{"https://ru.wikipedia.org/wiki/%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0"});
   QTest::mouseMove(text.viewport(), pointOf(23));
   EXPECT_EQ(Window.StatusBar->currentMessage(), "");
   EXPECT_EQ(Window.StatusPanels[1]->text(), "Modified");
@@ -317,8 +318,9 @@ TEST_F(NoteText, ALinkShowsWhereItGoesInTheStatusLine) {
 
 // Copy, cut and paste carry the formatting from note to note; plain text stays plain.
 TEST_F(NoteText, CopiedTextKeepsItsFormattingInAnotherNote) {
-  TNoteItem* source = AddNote("Source", "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                                        "\\pard\\qc\\f0\\fs28\\cf1 plain {\\b bold}{\\i  it}\\par}");
+  TNoteItem* source =
+      AddNote("Source", "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                        "\\pard\\qc\\f0\\fs28\\cf1 plain {\\b bold}{\\i  it}\\par}");
   TNotePrp from;
   from.Container = &Project;
   from.show();
@@ -357,7 +359,8 @@ TEST_F(NoteText, APastedPictureIsShownAndStored) {
   buffer.open(QIODevice::WriteOnly);
   red.save(&buffer, "PNG");
   TNoteItem* source = AddNote("Source", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard before "
-                                        "{\\pict\\pngblip\\picw4\\pich3 " + png.toHex().toStdString() + "} after\\par}");
+                                        "{\\pict\\pngblip\\picw4\\pich3 " +
+                                            png.toHex().toStdString() + "} after\\par}");
   TNotePrp from;
   from.Container = &Project;
   from.ShowNote(source, Project.RelationPool.get(), Project.LinkPool.get());

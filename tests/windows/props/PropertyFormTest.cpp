@@ -1,7 +1,7 @@
+#include "windows/props/PropertyForm.h"
 #include "GuiTest.h"
 #include "model/Container.h"
 #include "platform/qt/QtConvert.h"
-#include "windows/props/PropertyForm.h"
 
 #include <QApplication>
 #include <QClipboard>

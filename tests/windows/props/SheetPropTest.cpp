@@ -1,19 +1,19 @@
+#include "windows/props/SheetProp.h"
+#include "platform/FileNames.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/DragObjects.h"
-#include "platform/FileNames.h"
 #include "windows/props/NoteProp.h"
 #include "windows/richedit/RichEditURL.h"
-#include "windows/props/SheetProp.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
-#include <QSpinBox>
-#include <QStatusBar>
-#include <QApplication>
-#include <QComboBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace qel;
@@ -39,7 +39,8 @@ protected:
   }
   QStringList Rows() const {
     QStringList rows;
-    for (int i = 0; i < Window.LV_Contents->count(); ++i) rows << Window.LV_Contents->item(i)->text();
+    for (int i = 0; i < Window.LV_Contents->count(); ++i)
+      rows << Window.LV_Contents->item(i)->text();
     return rows;
   }
   qint64 IconOf(int row) const { return Window.LV_Contents->item(row)->icon().cacheKey(); }
@@ -70,7 +71,7 @@ TEST_F(SheetProp, TheNotesTextHoldsEachNoteBetweenGuillemetsAndItsText) {
   Put(aggregation, Sheet);
   Show();
   EXPECT_EQ(Window.RichEditURL2->toPlainText(), QString::fromUtf8("\n\n« A »\n\nAlpha text\nsecond\n\n« B »\n\nplain B"
-                                                                 "\n\n« Sub »\n\n"));
+                                                                  "\n\n« Sub »\n\n"));
   EXPECT_EQ(Rows(), (QStringList{"A", "B", "Sub"}));
   EXPECT_EQ(IconOf(0), Window.IL_Property[4].cacheKey());
   EXPECT_EQ(IconOf(1), Window.IL_Property[2].cacheKey());
@@ -175,7 +176,8 @@ TEST_F(SheetProp, TheDescriptionIsPlainTextAlsoWhenItLooksLikeRichText) {
 // selection marked it edited, so its older copy was stored over a newer edit made elsewhere;
 // and adding a word stored every no-break space as a plain space.
 TEST_F(SheetProp, OnlyARealEditMarksTheDescription) {
-  Sheet->SetDescription("Line one\nTTC\xA0" "10\r\nend");
+  Sheet->SetDescription("Line one\nTTC\xA0"
+                        "10\r\nend");
   Show();
   QTextCursor selection = Window.RichEditURL1->textCursor();
   selection.setPosition(2);
@@ -198,12 +200,14 @@ TEST_F(SheetProp, OnlyARealEditMarksTheDescription) {
   Window.UpdateItem(false);
   EXPECT_EQ(Window.RichEditURL1->toPlainText(), "Newer");
   // A real edit is stored, its no-break space and line breaks as they were.
-  Sheet->SetDescription("TTC\xA0" "10\nx");
+  Sheet->SetDescription("TTC\xA0"
+                        "10\nx");
   Window.UpdateItem(false);
   Window.RichEditURL1->moveCursor(QTextCursor::End);
   QTest::keyClicks(Window.RichEditURL1, " TTC");
   Window.UpdateItem(true);
-  EXPECT_EQ(Sheet->Data.Description, "TTC\xA0" "10\r\nx TTC");
+  EXPECT_EQ(Sheet->Data.Description, "TTC\xA0"
+                                     "10\r\nx TTC");
 }
 
 // A double click on the sheet's colour picks and stores it; a single click opens nothing. The
@@ -351,8 +355,8 @@ TEST_F(SheetProp, AFreeWindowScrollsItsFieldsAndFitsTheScreen) {
   ASSERT_NE(scroll, nullptr);
   scroll->ensureWidgetVisible(window->SP_GridSize);
   const QRect seen = scroll->viewport()->rect();
-  EXPECT_TRUE(seen.contains(QRect(window->SP_GridSize->mapTo(scroll->viewport(), QPoint(0, 0)),
-                                  window->SP_GridSize->size())));
+  EXPECT_TRUE(
+      seen.contains(QRect(window->SP_GridSize->mapTo(scroll->viewport(), QPoint(0, 0)), window->SP_GridSize->size())));
   const QRect screen = window->screen()->availableGeometry();
   EXPECT_LE(window->geometry().bottom(), screen.bottom());
   window->close();

@@ -1,27 +1,26 @@
+#include "windows/richedit/RichEditURL.h"
 #include "GuiTest.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/RtfText.h"
 #include "platform/qt/ShellOpen.h"
-#include "windows/richedit/RichEditURL.h"
 #include "windows/richedit/RtfReader.h"
-
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
-#include <QTextImageFormat>
-#include <QUrl>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextList>
 #include <QToolTip>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -186,15 +185,17 @@ TEST_F(RichEditURL, TextFilesReadAsUtf8WhenTheyAreAndSaveWhatReadsBackAsWritten)
        "\xEF\xBB\xBFMoskva \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 caf\xC3\xA9"},
       {"every letter in the code page", "caf\u00E9 \u20AC\nline", "caf\xE9 \x80\r\nline"},
       {"code page bytes that read as UTF-8", "\u00C3\u00A9", "\xEF\xBB\xBF\xC3\x83\xC2\xA9"},
-      {"no-break space", "1\u00A0000", "1\xA0" "000"},
+      {"no-break space", "1\u00A0000",
+       "1\xA0"
+       "000"},
       {"emoji", "\U0001F600", "\xEF\xBB\xBF\xF0\x9F\x98\x80"},
       {"ASCII", "plain", "plain"},
       // Hidden text, pictures and comments are no plain text; a note stands as its mark.
       {"hidden text", "{\\rtf1\\ansi Caf\\u233?{\\v secret \\u1052?}\\par end}", "Caf\xE9\r\nend", "Caf\u00E9\nend"},
       {"picture", "{\\rtf1 a{\\pict\\pngblip\\picw2\\pich2 00}b}", "ab", "ab"},
       {"footnote after its mark",
-       "{\\rtf1\\ansi Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more}", "Body1 more",
-       "Body1 more"},
+       "{\\rtf1\\ansi Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more}",
+       "Body1 more", "Body1 more"},
       {"endnote without a mark and a comment",
        "{\\rtf1\\ansi A{\\footnote\\ftnalt Endnotetext.} B\\chatn{\\*\\annotation Check this.} C}", "Ai B C", "Ai B C"},
   };
@@ -220,9 +221,9 @@ std::vector<QImage> StoredPictures(const std::string& rtf) {
   for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
     for (auto it = block.begin(); !it.atEnd(); ++it)
       if (it.fragment().charFormat().isImageFormat())
-        pictures.push_back(read.resource(QTextDocument::ImageResource,
-                                         QUrl(it.fragment().charFormat().toImageFormat().name()))
-                               .value<QImage>());
+        pictures.push_back(
+            read.resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()))
+                .value<QImage>());
   return pictures;
 }
 
@@ -241,9 +242,24 @@ TEST_F(RichEditURL, ImagesFromTheClipboardAndDroppedPictureFilesBecomePictures) 
     TWay way;
     std::function<QMimeData*()> data;
   } cases[] = {
-      {"clipboard image", TWay::Paste, [&] { auto* d = new QMimeData; d->setImageData(image); return d; }},
-      {"dropped png file", TWay::Drop, [&] { auto* d = new QMimeData; d->setUrls({QUrl::fromLocalFile(png)}); return d; }},
-      {"dropped bmp file", TWay::Drop, [&] { auto* d = new QMimeData; d->setUrls({QUrl::fromLocalFile(bmp)}); return d; }},
+      {"clipboard image", TWay::Paste,
+       [&] {
+         auto* d = new QMimeData;
+         d->setImageData(image);
+         return d;
+       }},
+      {"dropped png file", TWay::Drop,
+       [&] {
+         auto* d = new QMimeData;
+         d->setUrls({QUrl::fromLocalFile(png)});
+         return d;
+       }},
+      {"dropped bmp file", TWay::Drop,
+       [&] {
+         auto* d = new QMimeData;
+         d->setUrls({QUrl::fromLocalFile(bmp)});
+         return d;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,7 +338,8 @@ TEST_F(RichEditURL, PrintingStartsANewPageForEachFurtherPart) {
   Edit.SetRichText("");
   EXPECT_EQ(PrintedPages("Caption only"), 1);
   QString text;
-  for (int i = 0; i < 400; ++i) text += QString("line %1\n").arg(i);
+  for (int i = 0; i < 400; ++i)
+    text += QString("line %1\n").arg(i);
   Edit.setPlainText(text);
   const int wholePages = PrintedPages("Long");
   EXPECT_GT(wholePages, 1);
@@ -346,8 +363,9 @@ TEST(OpenURL, BareAddressesOpenAsWebAddresses) {
 // A link of the text (a field, as word processors write it) reports its target, not its text;
 // opening it goes through the same check of schemes as a typed address.
 TEST_F(RichEditURL, ALeftClickOnALinkReportsItsTargetAndOnlyWebAddressesOpen) {
-  Edit.SetRichText("{\\rtf1 go {\\field{\\*\\fldinst {HYPERLINK \"https://example.com/?q=1&r=2\" }}{\\fldrslt {\\ul here}"
-                   "{\\ul\\b  now}}} or {\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt there}}.}");
+  Edit.SetRichText(
+      "{\\rtf1 go {\\field{\\*\\fldinst {HYPERLINK \"https://example.com/?q=1&r=2\" }}{\\fldrslt {\\ul here}"
+      "{\\ul\\b  now}}} or {\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt there}}.}");
   QTest::mouseClick(Edit.viewport(), Qt::LeftButton, {}, PointOf(1));
   EXPECT_TRUE(Clicked.isEmpty());
   QTest::mouseClick(Edit.viewport(), Qt::LeftButton, {}, PointOf(10));
@@ -360,7 +378,8 @@ TEST_F(RichEditURL, ALeftClickOnALinkReportsItsTargetAndOnlyWebAddressesOpen) {
 
   TShellRecorder recorder;
   IShellOpener* previous = SetShellOpener(&recorder);
-  for (const QString& url : Clicked) OpenURL(url);
+  for (const QString& url : Clicked)
+    OpenURL(url);
   SetShellOpener(previous);
   EXPECT_EQ(recorder.Opened, (std::vector<std::string>{"https://example.com/?q=1&r=2"}));
 }
@@ -461,7 +480,7 @@ TEST_F(RichEditURL, HiddenTextTakesNoRoomAndTheCaretPassesIt) {
     int to;
     const char* text; // shown
   } cases[] = {
-      {2, Qt::Key_Right, 4, "abcd"}, {3, Qt::Key_Left, 1, "abcd"},     {4, Qt::Key_Left, 3, "abcd"},
+      {2, Qt::Key_Right, 4, "abcd"},    {3, Qt::Key_Left, 1, "abcd"},  {4, Qt::Key_Left, 3, "abcd"},
       {3, Qt::Key_Backspace, 1, "acd"}, {2, Qt::Key_Delete, 3, "abd"},
   };
   for (const auto& c : cases) {
@@ -487,8 +506,9 @@ TEST_F(RichEditURL, HiddenTextTakesNoRoomAndTheCaretPassesIt) {
 // cut and paste and printed after the text; a page break prints as one, and a new paragraph
 // made after it starts no page of its own.
 TEST_F(RichEditURL, NotesAndCommentsShowTheirTextInAToolTipAndAreKept) {
-  const std::string note = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super"
-                           "\\chftn} Footnotetext here.} and \\chatn{\\*\\annotation\\pard\\plain Check this.} end\\par}";
+  const std::string note =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super"
+      "\\chftn} Footnotetext here.} and \\chatn{\\*\\annotation\\pard\\plain Check this.} end\\par}";
   Edit.SetRichText(note);
   const QString text = Edit.document()->begin().text();
   const int mark = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter));
@@ -503,7 +523,8 @@ TEST_F(RichEditURL, NotesAndCommentsShowTheirTextInAToolTipAndAreKept) {
   caret.setPosition(mark + 2);
   EXPECT_LT(before, after);
   EXPECT_EQ(after, Edit.cursorRect(caret).x());
-  for (const auto& [at, tip] : {std::pair{mark, "Footnote 1: Footnotetext here."}, std::pair{comment, "Comment: Check this."}}) {
+  for (const auto& [at, tip] :
+       {std::pair{mark, "Footnote 1: Footnotetext here."}, std::pair{comment, "Comment: Check this."}}) {
     QHelpEvent help(QEvent::ToolTip, PointOf(at), Edit.viewport()->mapToGlobal(PointOf(at)));
     QApplication::sendEvent(Edit.viewport(), &help);
     EXPECT_EQ(QToolTip::text(), tip);

@@ -13,8 +13,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_F(RtfCorpus, AnObjectIsShownByItsResultAndAShapeByItsPicture) {
   const std::vector<TShownPicture> pictures = Pictures(Document);
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(pictures[0].Image.pixelColor(0, 0), QColor(Qt::red)); // the PNG, not the metafile beside it
-  EXPECT_EQ(pictures[1].Image.size(), QSize(2, 2));                // the object's bitmap
+  EXPECT_EQ(pictures[1].Image.size(), QSize(2, 2));               // the object's bitmap
   EXPECT_EQ(pictures[1].Image.pixelColor(0, 0), QColor(Qt::red));
   // Without a result, an object is a placeholder of its own size.
   ReadRtf("{\\rtf1 {\\object\\objemb\\objw600\\objh300{\\*\\objdata 0102}}}", Document);
@@ -212,14 +212,13 @@ TEST_F(RtfCorpus, DamagedPicturesArePlaceholders) {
 TEST_F(RtfCorpus, FormatsOfTheControlAreRead) {
   Load("richedit-formatting.rtf");
   const std::string text = test::DescribeRtfDocument(Document);
-  EXPECT_EQ(text,
-            "[0 0 0 0 space120/240](Arial 20)Marked (Arial 20 highlight#ffff00)yellow(Arial 20) text, E = mc"
-            "(Arial 20 super)2(Arial 20), H(Arial 20 sub)2(Arial 20)O, (Arial 20 offset6)raised(Arial 20) and "
-            "(Arial 20 offset-4)lowered(Arial 20).\n"
-            "[0 0 0 0 line360x tab0@1440 tab1@5760 tab2@7200](Arial 20)Name\tAmount\tNote\n"
-            "[0 360 360 0 line-280](Arial 20)Exact line height, (Arial 20 #0000ff)blue(Arial 20) and "
-            "(Arial 20 shading#c0c0c0)shaded(Arial 20) words.\n"
-            "[0 360 360 0 line-280]\n");
+  EXPECT_EQ(text, "[0 0 0 0 space120/240](Arial 20)Marked (Arial 20 highlight#ffff00)yellow(Arial 20) text, E = mc"
+                  "(Arial 20 super)2(Arial 20), H(Arial 20 sub)2(Arial 20)O, (Arial 20 offset6)raised(Arial 20) and "
+                  "(Arial 20 offset-4)lowered(Arial 20).\n"
+                  "[0 0 0 0 line360x tab0@1440 tab1@5760 tab2@7200](Arial 20)Name\tAmount\tNote\n"
+                  "[0 360 360 0 line-280](Arial 20)Exact line height, (Arial 20 #0000ff)blue(Arial 20) and "
+                  "(Arial 20 shading#c0c0c0)shaded(Arial 20) words.\n"
+                  "[0 360 360 0 line-280]\n");
   // What the editor shows of them.
   const QTextBlock first = Document.begin();
   EXPECT_EQ(first.blockFormat().topMargin(), 8);
@@ -234,17 +233,16 @@ TEST_F(RtfCorpus, FormatsOfTheControlAreRead) {
 
 TEST_F(RtfCorpus, ListsKeepTheirStyle) {
   Load("richedit-bullets.rtf");
-  EXPECT_EQ(test::DescribeRtfDocument(Document),
-            "[0 0 0 0](Arial 20)Shopping:\n"
-            "[0 720 0 -720 bullet](Arial 20)Bread\n"
-            "[0 720 0 -720 bullet](Arial 20)Milk\n"
-            "[0 720 0 -360 bullet list1/0 1.](Arial 20)First\n"
-            "[0 720 0 -360 bullet list1/0 2.](Arial 20)Second\n"
-            "[0 720 0 -360 bullet list1/0 3.](Arial 20)Third\n"
-            "[0 720 0 -360 bullet list2/0 a)](Arial 20)Alpha\n"
-            "[0 720 0 -360 bullet list2/0 b)](Arial 20)Beta\n"
-            "[0 0 0 0](Arial 20)Done\n"
-            "[0 0 0 0]\n");
+  EXPECT_EQ(test::DescribeRtfDocument(Document), "[0 0 0 0](Arial 20)Shopping:\n"
+                                                 "[0 720 0 -720 bullet](Arial 20)Bread\n"
+                                                 "[0 720 0 -720 bullet](Arial 20)Milk\n"
+                                                 "[0 720 0 -360 bullet list1/0 1.](Arial 20)First\n"
+                                                 "[0 720 0 -360 bullet list1/0 2.](Arial 20)Second\n"
+                                                 "[0 720 0 -360 bullet list1/0 3.](Arial 20)Third\n"
+                                                 "[0 720 0 -360 bullet list2/0 a)](Arial 20)Alpha\n"
+                                                 "[0 720 0 -360 bullet list2/0 b)](Arial 20)Beta\n"
+                                                 "[0 0 0 0](Arial 20)Done\n"
+                                                 "[0 0 0 0]\n");
   QTextBlock third = Document.begin().next().next().next().next().next();
   ASSERT_TRUE(third.textList());
   EXPECT_EQ(third.textList()->itemText(third), "3.");
@@ -253,9 +251,11 @@ TEST_F(RtfCorpus, ListsKeepTheirStyle) {
   std::vector<std::string> lists;
   for (QTextBlock block = Document.begin(); block.isValid(); block = block.next())
     if (QTextList* list = block.textList())
-      lists.push_back(block.text().toStdString() + " " +
-                      (list->format().style() == QTextListFormat::ListDisc ? "bullet" : list->itemText(block).toStdString()));
-  EXPECT_EQ(lists, (std::vector<std::string>{"Write the letter bullet", "Post it bullet", "Numbered one 1.", "Numbered two 2."}));
+      lists.push_back(
+          block.text().toStdString() + " " +
+          (list->format().style() == QTextListFormat::ListDisc ? "bullet" : list->itemText(block).toStdString()));
+  EXPECT_EQ(lists, (std::vector<std::string>{"Write the letter bullet", "Post it bullet", "Numbered one 1.",
+                                             "Numbered two 2."}));
 }
 
 // Every cut of every note reads without crash or hang, and both readers agree on it; a note cut

@@ -4,14 +4,14 @@
 #include "windows/richedit/RtfFormat.h"
 #include "windows/richedit/RtfWriter.h"
 
+#include <QTest>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFragment>
-#include <QTextTable>
 #include <QTextImageFormat>
 #include <QTextList>
-#include <QTest>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 namespace qel::test {
@@ -33,24 +33,29 @@ std::string DescribeRtfDocument(const QTextDocument& document) {
     if (p.Bullet && p.ListStyle != TRtfListStyle::Disc) out += " " + block.textList()->itemText(block).toStdString();
     if (p.RightToLeft) out += " rtl";
     if (p.PageBreak != TRtfPageBreak::None) out += p.PageBreak == TRtfPageBreak::Page ? " page" : " pagebb";
-    if (p.SpaceBefore || p.SpaceAfter) out += " space" + std::to_string(p.SpaceBefore) + "/" + std::to_string(p.SpaceAfter);
+    if (p.SpaceBefore || p.SpaceAfter)
+      out += " space" + std::to_string(p.SpaceBefore) + "/" + std::to_string(p.SpaceAfter);
     if (p.LineSpacing) out += " line" + std::to_string(p.LineSpacing) + (p.LineMultiple ? "x" : "");
-    for (const TRtfTab& tab : p.Tabs) out += " tab" + std::to_string(static_cast<int>(tab.Align)) + "@" + std::to_string(tab.Twips);
+    for (const TRtfTab& tab : p.Tabs)
+      out += " tab" + std::to_string(static_cast<int>(tab.Align)) + "@" + std::to_string(tab.Twips);
     out += "]";
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       if (it.fragment().charFormat().isImageFormat()) {
         const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
-        out += "<picture " + std::to_string(qRound(image.width())) + "x" + std::to_string(qRound(image.height())) + " " +
-               std::to_string(image.property(kRtfGroupProperty).toByteArray().size()) + " bytes>";
+        out += "<picture " + std::to_string(qRound(image.width())) + "x" + std::to_string(qRound(image.height())) +
+               " " + std::to_string(image.property(kRtfGroupProperty).toByteArray().size()) + " bytes>";
         continue;
       }
       if (IsKept(it.fragment().charFormat())) {
-        static const char* const kKinds[] = {"group", "footnote", "endnote", "comment", "header", "footer", "shape", "mark", "comment-mark"};
+        static const char* const kKinds[] = {"group",  "footnote", "endnote", "comment",     "header",
+                                             "footer", "shape",    "mark",    "comment-mark"};
         const QTextCharFormat kept = it.fragment().charFormat();
-        const QString label = kept.stringProperty(kRtfKeptLabelProperty), text = kept.stringProperty(kRtfKeptTextProperty);
+        const QString label = kept.stringProperty(kRtfKeptLabelProperty),
+                      text = kept.stringProperty(kRtfKeptTextProperty);
         for (int i = 0; i < it.fragment().length(); ++i)
           out += std::string("<") + kKinds[kept.intProperty(kRtfKeptKindProperty)] +
-                 (label.isEmpty() ? "" : " " + label.toStdString()) + (text.isEmpty() ? "" : " \"" + text.toStdString() + "\"") + ">";
+                 (label.isEmpty() ? "" : " " + label.toStdString()) +
+                 (text.isEmpty() ? "" : " \"" + text.toStdString() + "\"") + ">";
         continue;
       }
       const TRtfRun r = TRtfRun::FromCharFormat(it.fragment().charFormat(), document.defaultFont());
@@ -60,7 +65,9 @@ std::string DescribeRtfDocument(const QTextDocument& document) {
              (r.Charset >= 0 ? " charset" + std::to_string(r.Charset) : "") +
              (r.Highlight.isValid() ? " highlight" + r.Highlight.name().toStdString() : "") +
              (r.Shading.isValid() ? " shading" + r.Shading.name().toStdString() : "") +
-             (r.Script == TRtfScript::Super ? " super" : r.Script == TRtfScript::Sub ? " sub" : "") +
+             (r.Script == TRtfScript::Super ? " super"
+              : r.Script == TRtfScript::Sub ? " sub"
+                                            : "") +
              (r.OffsetHalfPoints ? " offset" + std::to_string(r.OffsetHalfPoints) : "") + (r.Hidden ? " hidden" : "") +
              (r.Link.isEmpty() ? "" : " link<" + it.fragment().charFormat().anchorHref().toStdString() + ">") + ")" +
              (r.Hidden ? HiddenTextOf(it.fragment().charFormat()) : it.fragment().text()).toStdString();
@@ -86,7 +93,8 @@ std::string ExpectKeptThroughAnEdit(const std::string& rtf, const std::string& s
   edited.insert(edited.find(')') + 1, "!");
   EXPECT_EQ(DescribeRtfDocument(*edit.document()), edited);
   const std::string written = edit.GetRichText();
-  for (const char* part : stored) EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+  for (const char* part : stored)
+    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
 
   TRichEditURL again;
   again.document()->setDefaultFont(edit.document()->defaultFont());

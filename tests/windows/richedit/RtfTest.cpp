@@ -53,7 +53,8 @@ const std::string kControlOutput =
     "\\i italic\\i0  \\ul under\\ulnone  \\strike gone\\strike0  \\cf1 red\\cf2 navy\\cf0\\par\r\n"
     "\\pard\\qc\\f1\\fs28 Centred\\par\r\n"
     "\\pard\\qr\\li720\\ri360\\fi-360 Right\\par\r\n"
-    "\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200\\f0\\fs16 One\\par\r\n"
+    "\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200\\f0\\fs16 "
+    "One\\par\r\n"
     "{\\pntext\\f2\\'B7\\tab}Two\\par\r\n"
     "\\pard Last\\par\r\n}\r\n";
 
@@ -86,8 +87,8 @@ TEST_F(Rtf, SkipsDestinationsWithoutTextAndIgnoresUnknownWords) {
        "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}\\bin3 {}}e}");
   // The picture is shown (a metafile by a placeholder), but it is no text; the unknown group is
   // kept where it stands, as no text.
-  EXPECT_EQ(Document.toPlainText(), QString("a") + QChar::ObjectReplacementCharacter + "b" +
-                                        QChar::ObjectReplacementCharacter + "cdshowne");
+  EXPECT_EQ(Document.toPlainText(),
+            QString("a") + QChar::ObjectReplacementCharacter + "b" + QChar::ObjectReplacementCharacter + "cdshowne");
   EXPECT_EQ(PlainTextOf(Document), "abcdshowne");
 }
 
@@ -105,11 +106,11 @@ TEST_F(Rtf, TextWithoutFontWordsTakesTheDefaultFontOfTheTable) {
 
 TEST_F(Rtf, BadInputEndsWhereItEnds) {
   const std::string cases[] = {
-      "{\\rtf1 abc",                          // no end
-      "{\\rtf1 a}b}}}c",                      // text after the end
-      "{\\rtf1 a\\'4",                        // cut hex byte
-      "{\\rtf1 a\\bin99999999 b}",            // binary data beyond the end
-      "{\\rtf1 a\\u",                         // word cut
+      "{\\rtf1 abc",               // no end
+      "{\\rtf1 a}b}}}c",           // text after the end
+      "{\\rtf1 a\\'4",             // cut hex byte
+      "{\\rtf1 a\\bin99999999 b}", // binary data beyond the end
+      "{\\rtf1 a\\u",              // word cut
       "{\\rtf1 a\\fs-99999999999999 b\\li99999999999999 c}",
       "{\\rtf1{\\colortbl;\\red300;}\\cf99 x\\cf-1 y}",
       "{\\rtf1" + std::string(100000, '{') + "deep" + std::string(5, '}'),
@@ -126,9 +127,11 @@ TEST_F(Rtf, BadInputEndsWhereItEnds) {
 TEST_F(Rtf, WriterEscapesAndEncodesEveryCharacter) {
   Document.setPlainText(QString::fromUtf8("{x}\\ caf\u00e9 \u20ac \u03b1 \U0001F600\tend"));
   const std::string written = WriteRtf(Document);
-  EXPECT_NE(written.find("\\{x\\}\\\\ caf\\'e9 \\'80 \\u945\\'3f \\u-10179\\'3f\\u-8704\\'3f\\tab end"), std::string::npos)
+  EXPECT_NE(written.find("\\{x\\}\\\\ caf\\'e9 \\'80 \\u945\\'3f \\u-10179\\'3f\\u-8704\\'3f\\tab end"),
+            std::string::npos)
       << written;
-  for (char c : written) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << written;
+  for (char c : written)
+    EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << written;
   ExpectRoundTrip();
   // The program's own plain-text reader sees the same text.
   EXPECT_EQ(RtfToPlainText(written), "{x}\\ caf\xe9 \x80 ? ?\tend");
@@ -143,11 +146,12 @@ TEST_F(Rtf, WriterStartsLikeTheControlAndListsFontsAndColours) {
   const std::string overrides = "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n";
   EXPECT_EQ(written.substr(text - overrides.size(), overrides.size()), overrides) << written;
   written.erase(lists, text - lists);
-  EXPECT_EQ(written.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}"
-                          "{\\f1\\fnil\\fcharset0 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
-                          "\r\n\\viewkind4\\uc1\\pard\\f0\\fs16 Plain \\b bold",
-                          0),
-            0u)
+  EXPECT_EQ(
+      written.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}"
+                    "{\\f1\\fnil\\fcharset0 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
+                    "\r\n\\viewkind4\\uc1\\pard\\f0\\fs16 Plain \\b bold",
+                    0),
+      0u)
       << written;
   EXPECT_EQ(RtfToPlainText(written), RtfToPlainText(kControlOutput));
 }
@@ -161,7 +165,8 @@ TEST_F(Rtf, AnEmptyDocumentRoundTrips) {
 
 // Found by fuzzing: the empty last paragraph took the format from outside the document.
 TEST_F(Rtf, TheLastParagraphKeepsTheFormatInForceAtTheEnd) {
-  EXPECT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\qc\\li300 one\\par}"), "[2 300 0 0](Arial 24)one\n[2 300 0 0]\n");
+  EXPECT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\qc\\li300 one\\par}"),
+            "[2 300 0 0](Arial 24)one\n[2 300 0 0]\n");
   ExpectRoundTrip();
 }
 
@@ -204,7 +209,8 @@ TEST_F(Rtf, TheTablesHoldOnlyWhatTheTextUses) {
 TEST_F(Rtf, ALongBulletListStaysOneListOfBullets) {
   std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard"
                     "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200\\f0 ";
-  for (int i = 0; i < 100; ++i) rtf += "{\\pntext\\f1\\'B7\\tab}Item " + std::to_string(i) + "\\par\r\n";
+  for (int i = 0; i < 100; ++i)
+    rtf += "{\\pntext\\f1\\'B7\\tab}Item " + std::to_string(i) + "\\par\r\n";
   rtf += "\\pard end}";
   Read(rtf);
   int bullets = 0;
@@ -214,15 +220,17 @@ TEST_F(Rtf, ALongBulletListStaysOneListOfBullets) {
   EXPECT_EQ(Document.blockCount(), 101);
   const std::string written = WriteRtf(Document);
   size_t formats = 0;
-  for (size_t at = written.find("\\pnlvlblt"); at != std::string::npos; at = written.find("\\pnlvlblt", at + 1)) ++formats;
+  for (size_t at = written.find("\\pnlvlblt"); at != std::string::npos; at = written.find("\\pnlvlblt", at + 1))
+    ++formats;
   EXPECT_EQ(formats, 1u) << written;
   ExpectRoundTrip();
   EXPECT_EQ(PlainTextOf(Document), RtfToPlainText(rtf));
 }
 
 TEST_F(Rtf, AFontKeepsItsCharsetAndItsTextIsWrittenAsUnicode) {
-  const std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\fnil Courier;}}"
-                          "\\f0\\'cf\\'f0\\'e8 caf\\u233?\\f1  \\'c4\\'e0}";
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\fnil Courier;}}"
+      "\\f0\\'cf\\'f0\\'e8 caf\\u233?\\f1  \\'c4\\'e0}";
   Read(rtf);
   EXPECT_EQ(Document.toPlainText(), QString::fromUtf8("При café Да"));
   const std::string written = WriteRtf(Document);
@@ -238,22 +246,23 @@ TEST_F(Rtf, AFontKeepsItsCharsetAndItsTextIsWrittenAsUnicode) {
 
 TEST_F(Rtf, TablesAreReadAsTables) {
   const std::string cases[] = {
-      "{\\rtf1 before\\par\\trowd\\cellx1440\\cellx2880\\intbl a\\cell b\\cell\\row\\intbl c\\cell d1\\par d2\\cell\\row"
+      "{\\rtf1 before\\par\\trowd\\cellx1440\\cellx2880\\intbl a\\cell b\\cell\\row\\intbl c\\cell d1\\par "
+      "d2\\cell\\row"
       "\\pard after\\par}",
-      "{\\rtf1\\intbl a\\cell\\row}",                    // a table first
-      "{\\rtf1\\intbl a\\cell b\\row\\intbl c}",         // a cell without end, a row without end
+      "{\\rtf1\\intbl a\\cell\\row}",            // a table first
+      "{\\rtf1\\intbl a\\cell b\\row\\intbl c}", // a cell without end, a row without end
       "{\\rtf1\\trowd\\cellx100\\intbl a\\cell b\\cell c\\cell\\row\\intbl x\\cell\\row}", // more cells than defined
-      "{\\rtf1 x\\intbl y\\cell z}",                     // table words within a paragraph
-      "{\\rtf1 a\\cell b\\row c}",                       // cells outside a table
-      "{\\rtf\\intbl\\row",                            // a row without cells (found by fuzzing)
-      "{\\rtf\\par\\intbl\\row",                       // after an empty paragraph
-      "{\\rtf\\itap g\\itap0\\par\\}",                // a paragraph that ends outside its table
+      "{\\rtf1 x\\intbl y\\cell z}",                    // table words within a paragraph
+      "{\\rtf1 a\\cell b\\row c}",                      // cells outside a table
+      "{\\rtf\\intbl\\row",                             // a row without cells (found by fuzzing)
+      "{\\rtf\\par\\intbl\\row",                        // after an empty paragraph
+      "{\\rtf\\itap g\\itap0\\par\\}",                  // a paragraph that ends outside its table
       "{\\rtf\\itap\\par",                              // an empty cell paragraph at the end
       "{\\rtf\\intbl x\\row\\li2",                      // a format after the last row
       "{\\rtf\\intbl\\cellx75796\\cell 0",              // cells wider than a page
       "{\\rtf{\\intbl\\par\\row}s",                     // a row ending an empty paragraph
-      "{\\rtf1{\\*\\pn\\pndec}\\intbl x",                // a list item in a cell left open (found by fuzzing)
-      "{\\rtf1{\\pn\\pndec}\\par\\intbl\\row\\li360 m",    // a list item in a cell no "\cell" ended (found by fuzzing)
+      "{\\rtf1{\\*\\pn\\pndec}\\intbl x",               // a list item in a cell left open (found by fuzzing)
+      "{\\rtf1{\\pn\\pndec}\\par\\intbl\\row\\li360 m", // a list item in a cell no "\cell" ended (found by fuzzing)
   };
   for (const std::string& rtf : cases) {
     ReadRtf(rtf, Document);
@@ -281,12 +290,13 @@ TEST_F(Rtf, AnInvalidBlockHasThePlainParagraphFormat) {
 
 // Found by fuzzing: a numbered list whose items change format restarted its numbers when read back.
 TEST_F(Rtf, NumbersGoOnThroughAChangeOfParagraphFormat) {
-  for (const std::string rtf : {"{\\rtf{\\pn\\pnlvl}\\par\\li7 x}",
-                                "{\\rtf{\\pn\\pnlvl}\\\n{{\\pn}\\\n\\fi3\\par}", // two lists of one style
-                                "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}one\\par\\qc two\\par\\ql three\\par}",
-                                // a list within a list, and the outer list going on after it
-                                "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"
-                                "\\pard{\\*\\pn\\pnlvlbody\\pnstart2\\pndec}two\\par}"}) {
+  for (const std::string rtf :
+       {"{\\rtf{\\pn\\pnlvl}\\par\\li7 x}",
+        "{\\rtf{\\pn\\pnlvl}\\\n{{\\pn}\\\n\\fi3\\par}", // two lists of one style
+        "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}one\\par\\qc two\\par\\ql three\\par}",
+        // a list within a list, and the outer list going on after it
+        "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"
+        "\\pard{\\*\\pn\\pnlvlbody\\pnstart2\\pndec}two\\par}"}) {
     Read(rtf);
     ExpectRoundTrip();
   }
@@ -306,8 +316,9 @@ TEST_F(Rtf, WhatTheWriterWritesReadsRightInOtherReaders) {
     std::string rtf;
     const char* written; // the body as written
   } cases[] = {
-      {colours + "\\highlight1 one\\par two {\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}{\\fldrslt link}} three"
-                 "\\highlight0  plain}",
+      {colours +
+           "\\highlight1 one\\par two {\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}{\\fldrslt link}} three"
+           "\\highlight0  plain}",
        "{\\highlight1 one}\\par\r\n{\\highlight1 two }{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}"
        "{\\fldrslt {\\highlight1 link}}}{\\highlight1  three} plain"},
       {colours + "\\cb2 a\\highlight1 b\\cb0 c\\highlight0 d\\cb2\\highlight1 e}",
@@ -328,7 +339,8 @@ TEST_F(Rtf, WhatTheWriterWritesReadsRightInOtherReaders) {
     EXPECT_NE(written.find(c.written), std::string::npos) << written;
     EXPECT_FALSE(std::regex_search(written, std::regex(R"(\\u-?[0-9]+ ?\?)"))) << written;
     int depth = 0;
-    for (char ch : written) depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+    for (char ch : written)
+      depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
     EXPECT_EQ(depth, 0);
     ExpectRoundTrip();
   }

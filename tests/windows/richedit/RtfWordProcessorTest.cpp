@@ -56,8 +56,8 @@ public:
 // list table alone: each "\ls" counts its levels on its own, an item restarts the deeper levels.
 std::vector<std::string> WordProcessorMarks(const std::string& rtf) {
   struct TLevel {
-    int Format = 0; // "\levelnfc"
-    int Start = 1;  // "\levelstartat"
+    int Format = 0;        // "\levelnfc"
+    int Start = 1;         // "\levelstartat"
     QString Before, After; // around the number in "\leveltext"
   };
   std::map<int, std::vector<TLevel>> formats; // by list
@@ -98,14 +98,18 @@ std::vector<std::string> WordProcessorMarks(const std::string& rtf) {
     std::vector<int>& count = counts[ls];
     count.resize(9);
     const int number = nfc[lvl].Start - 1 + ++count[lvl];
-    for (int deeper = lvl + 1; deeper < 9; ++deeper) count[deeper] = 0;
-    static const std::map<int, TRtfListStyle> kStyles = {{0, TRtfListStyle::Decimal},    {1, TRtfListStyle::UpperRoman},
-                                                         {2, TRtfListStyle::LowerRoman}, {3, TRtfListStyle::UpperAlpha},
+    for (int deeper = lvl + 1; deeper < 9; ++deeper)
+      count[deeper] = 0;
+    static const std::map<int, TRtfListStyle> kStyles = {{0, TRtfListStyle::Decimal},
+                                                         {1, TRtfListStyle::UpperRoman},
+                                                         {2, TRtfListStyle::LowerRoman},
+                                                         {3, TRtfListStyle::UpperAlpha},
                                                          {4, TRtfListStyle::LowerAlpha}};
     const TLevel& shown = nfc[lvl];
-    marks.push_back(shown.Format == 23                ? "*"
-                    : kStyles.count(shown.Format) ? RtfListMark(kStyles.at(shown.Format), number, shown.Before, shown.After).toStdString()
-                                                  : "?");
+    marks.push_back(shown.Format == 23 ? "*"
+                    : kStyles.count(shown.Format)
+                        ? RtfListMark(kStyles.at(shown.Format), number, shown.Before, shown.After).toStdString()
+                        : "?");
     marks.back() += "/" + std::to_string(lvl);
   }
   return marks;
@@ -134,7 +138,7 @@ protected:
 
 struct TNoteCase {
   const char* File;
-  const char* Shown; // the paragraphs and runs the control shows
+  const char* Shown;               // the paragraphs and runs the control shows
   std::vector<const char*> Stored; // in what the control stores after an edit
 };
 
@@ -145,23 +149,29 @@ struct TNoteCase {
 TEST_F(RtfWordProcessor, NotesKeepLinksDirectionsHighlightAndListsThroughAnEdit) {
   const std::vector<TNoteCase> cases = {
       {"word-hyperlinks.rtf",
-       "[0 0 0 0](Times New Roman 24)Search at (Times New Roman 24 u #0000ff link<https://example.com/find?q=1&r=2>)the "
-       "example site(Times New Roman 24) or write to (Times New Roman 24 u #0000ff link<mailto:someone@example.org>)someone"
+       "[0 0 0 0](Times New Roman 24)Search at (Times New Roman 24 u #0000ff "
+       "link<https://example.com/find?q=1&r=2>)the "
+       "example site(Times New Roman 24) or write to (Times New Roman 24 u #0000ff "
+       "link<mailto:someone@example.org>)someone"
        "(Times New Roman 24).\n"
-       "[0 0 0 0](Times New Roman 24)See (Times New Roman 24 u #0000ff link<#_Toc1>)the first part(Times New Roman 24) on "
+       "[0 0 0 0](Times New Roman 24)See (Times New Roman 24 u #0000ff link<#_Toc1>)the first part(Times New Roman 24) "
+       "on "
        "page 1.\n"
        "[0 0 0 0]\n",
        {"{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/find?q=1&r=2\"}}{\\fldrslt \\ul\\cf1 the example site}}",
         "{\\field{\\*\\fldinst{HYPERLINK \"mailto:someone@example.org\"}}{\\fldrslt \\ul\\cf1 someone}}",
         "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"_Toc1\"}}{\\fldrslt \\ul\\cf1 the first part}}"}},
       {"writer-links-rtl.rtf",
-       "[0 0 0 0](Liberation Sans 24)An English line with a (Liberation Sans 24 u #000080 link<https://example.net/a?x=1&y=2>)"
+       "[0 0 0 0](Liberation Sans 24)An English line with a (Liberation Sans 24 u #000080 "
+       "link<https://example.net/a?x=1&y=2>)"
        "link(Liberation Sans 24).\n"
-       "[1 0 0 0 rtl](Arial 24 charset177)שלום (Arial 24 u #000080 charset177 link<https://example.org/he?a=1&b=2>)קישור"
+       "[1 0 0 0 rtl](Arial 24 charset177)שלום (Arial 24 u #000080 charset177 "
+       "link<https://example.org/he?a=1&b=2>)קישור"
        "(Arial 24 charset177).\n"
        "[2 0 0 0 rtl](Arial 24 charset177)שלום\n"
        "[2 0 0 0 rtl]\n",
-       {"\\pard\\rtlpar\\qr", "\\pard\\rtlpar\\qc", "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/he?a=1&b=2\"}}"}},
+       {"\\pard\\rtlpar\\qr", "\\pard\\rtlpar\\qc",
+        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/he?a=1&b=2\"}}"}},
       {"writer-highlight.rtf",
        "[0 0 0 0](Arial 20)Plain (Arial 20 highlight#ffff00)yellow by pattern(Arial 20) and (Arial 20 highlight#00ff00 "
        "shading#00ff00)green both(Arial 20) and (Arial 20 shading#c0c0c0)grey shading(Arial 20) and (Arial 20 "
@@ -212,13 +222,13 @@ TEST_F(RtfWordProcessor, NotesKeepLinksDirectionsHighlightAndListsThroughAnEdit)
 // the control shows them, and the control reads them back unchanged.
 TEST_F(RtfWordProcessor, ListsAreWrittenSoWordProcessorsNumberThemAsShown) {
   const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
-      {"<ul><li>Clothes<ul><li>Shirts</li><li>Socks</li></ul></li><li>Books</li></ul>",
-       {"*/0", "*/1", "*/1", "*/0"}},
+      {"<ul><li>Clothes<ul><li>Shirts</li><li>Socks</li></ul></li><li>Books</li></ul>", {"*/0", "*/1", "*/1", "*/0"}},
       {"<ol><li>Write</li><li>Post</li></ol><p>Tuesday</p><ol><li>Read</li><li>Answer</li></ol>",
        {"1./0", "2./0", "-", "1./0", "2./0"}},
       {"<ol><li>One</li><li>Two</li></ol><ol type=\"a\"><li>x</li></ol><ol><li>Again</li></ol><ul><li>dot</li></ul>",
        {"1./0", "2./0", "a./0", "1./0", "*/0"}},
-      {"<ol><li>A<ol type=\"a\"><li>a1</li><li>a2</li></ol></li><li>B<ol type=\"i\"><li>b1</li></ol></li><li>C<ul><li>c</li></ul></li></ol>",
+      {"<ol><li>A<ol type=\"a\"><li>a1</li><li>a2</li></ol></li><li>B<ol "
+       "type=\"i\"><li>b1</li></ol></li><li>C<ul><li>c</li></ul></li></ol>",
        {"1./0", "a./1", "b./1", "2./0", "i./1", "3./0", "*/1"}},
       {"<ol><li>one</li><li align=\"center\">two</li><li>three</li></ol><ol><li>new</li></ol>",
        {"1./0", "2./0", "3./0", "1./0"}},
@@ -258,8 +268,9 @@ namespace {
 std::string PerParagraphList(int paragraphs) {
   std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\viewkind4\\uc1";
   for (int i = 0; i < paragraphs; ++i)
-    rtf += std::string("\\pard{\\*\\pn") + (i % 3 == 2 ? "\\pnlvlbody\\pndec" : "\\pnlvlblt") + "\\pnindent0\\pnstart1}" +
-           (i % 2 ? "\\qc" : "") + (i % 3 == 2 ? "\\ilvl1" : "") + " Item " + std::to_string(i) + "\\par\r\n";
+    rtf += std::string("\\pard{\\*\\pn") + (i % 3 == 2 ? "\\pnlvlbody\\pndec" : "\\pnlvlblt") +
+           "\\pnindent0\\pnstart1}" + (i % 2 ? "\\qc" : "") + (i % 3 == 2 ? "\\ilvl1" : "") + " Item " +
+           std::to_string(i) + "\\par\r\n";
   return rtf + "}";
 }
 
@@ -291,13 +302,22 @@ TEST_F(RtfWordProcessor, NumberedListsWithAGroupForEachItemNumberOnThroughAnEdit
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}}\r\n"
        "\\pard Steps:\\par\r\n"
-       "{\\pntext\\f0 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 Open\\par\r\n"
-       "{\\pntext\\f0 2.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720\\qc Lift\\par\r\n"
-       "{\\pntext\\f0 3.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 Look\\par\r\n"
+       "{\\pntext\\f0 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 "
+       "Open\\par\r\n"
+       "{\\pntext\\f0 "
+       "2.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720\\qc "
+       "Lift\\par\r\n"
+       "{\\pntext\\f0 3.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 "
+       "Look\\par\r\n"
        "\\pard Options:\\par\r\n"
-       "{\\pntext\\f0 a.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}\\fi-360\\li720 First\\par\r\n"
-       "{\\pntext\\f0 b.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}\\fi-360\\li720 Second\\par\r\n"
-       "{\\pntext\\f0 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 Again\\par\r\n"
+       "{\\pntext\\f0 "
+       "a.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}\\fi-360\\li720 "
+       "First\\par\r\n"
+       "{\\pntext\\f0 "
+       "b.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}\\fi-360\\li720 "
+       "Second\\par\r\n"
+       "{\\pntext\\f0 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li720 "
+       "Again\\par\r\n"
        "\\pard Done.\\par\r\n}\r\n",
        {"-", "1./0", "2./0", "3./0", "-", "a./0", "b./0", "1./0", "-", "-"}},
       {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\viewkind4\\uc1"
@@ -315,8 +335,10 @@ TEST_F(RtfWordProcessor, NumberedListsWithAGroupForEachItemNumberOnThroughAnEdit
        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
        "{\\listoverride\\listid2\\listoverridecount0\\ls2}{\\listoverride\\listid1\\listoverridecount0\\ls3}}\r\n"
        "\\pard Steps:\\par\r\n"
-       "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 Open\\par\r\n"
-       "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 Lift\\par\r\n"
+       "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 "
+       "Open\\par\r\n"
+       "{\\listtext\\tab}\\pard\\ls1\\ilvl0{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}\\fi-360\\li720 "
+       "Lift\\par\r\n"
        "{\\listtext}\\pard\\ls2\\ilvl0{\\*\\pn\\pnlcltr}\\fi-360\\li720 First\\par\r\n"
        "{\\listtext}\\pard\\ls2\\ilvl0{\\*\\pn\\pnlcltr}\\fi-360\\li720 Second\\par\r\n"
        "{\\listtext}\\pard\\ls3\\ilvl0{\\*\\pn\\pndec}\\fi-360\\li720 Again\\par\r\n"
@@ -374,7 +396,8 @@ TEST_F(RtfWordProcessor, AListWithAGroupForEachItemIsStoredAsOneList) {
   for (size_t form = 0; form < forms.size(); ++form) {
     SCOPED_TRACE(form);
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\r\n";
-    for (int i = 1; i <= kItems; ++i) rtf += forms[form](i) + "Item number " + std::to_string(i) + " of the long list\\par\r\n";
+    for (int i = 1; i <= kItems; ++i)
+      rtf += forms[form](i) + "Item number " + std::to_string(i) + " of the long list\\par\r\n";
     rtf += "\\pard\\par\r\n}\r\n";
     TRichEditURL edit;
     edit.SetRichText(rtf);
@@ -395,8 +418,8 @@ TEST_F(RtfWordProcessor, AListWithAGroupForEachItemIsStoredAsOneList) {
 namespace {
 
 std::string WordDocument(const std::string& tables, const std::string& body) {
-  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}" + tables + "\r\n\\pard\\plain\\f0\\fs20 " +
-         body + "\\par\r\n}";
+  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}" + tables +
+         "\r\n\\pard\\plain\\f0\\fs20 " + body + "\\par\r\n}";
 }
 
 struct TPartCase {
@@ -424,46 +447,65 @@ TEST_F(RtfWordProcessor, WordProcessorPartsAreShownAndKeptThroughAnEdit) {
        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "
        "Footnotetext here.} more words end\\par}",
        "[0 0 0 0](Arial 24)Body text<mark 1><footnote 1 \" Footnotetext here.\">(Arial 24) more words end\n[0 0 0 0]\n",
-       {"Body text\\super\\chftn\\nosupersub{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more words end"},
+       {"Body text\\super\\chftn\\nosupersub{\\footnote\\pard\\plain{\\super\\chftn} Footnotetext here.} more words "
+        "end"},
        "Footnotetext"},
       {"endnote in its mark's group",
        WordDocument("", "Text{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} An endnote.}} after"),
        "[0 0 0 0](Arial 20)Text<mark i><endnote i \" An endnote.\">(Arial 20) after\n[0 0 0 0]\n",
-       {"{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} An endnote.}"}, "endnote"},
+       {"{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} An endnote.}"},
+       "endnote"},
       {"comment",
        WordDocument("", "Look {\\*\\atnid JD}{\\*\\atnauthor Jane}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard\\plain "
                         "Check this.} here"),
-       "[0 0 0 0](Arial 20)Look <group><group><comment-mark><comment \"Check this.\">(Arial 20) here\n[0 0 0 0]\n", {"{\\*\\atnid JD}{\\*\\atnauthor Jane}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard\\plain Check this.}"},
+       "[0 0 0 0](Arial 20)Look <group><group><comment-mark><comment \"Check this.\">(Arial 20) here\n[0 0 0 0]\n",
+       {"{\\*\\atnid JD}{\\*\\atnauthor Jane}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard\\plain Check this.}"},
        "Check this"},
       {"header and footer",
        WordDocument("", "Title{\\header\\pard\\plain Head line\\par}{\\footer\\pard\\plain Foot line\\par}Body"),
        "[0 0 0 0](Arial 20)Title<header \"Head line \"><footer \"Foot line \">(Arial 20)Body\n[0 0 0 0]\n",
-       {"{\\header\\pard\\plain Head line\\par}{\\footer\\pard\\plain Foot line\\par}"}, "Body"},
+       {"{\\header\\pard\\plain Head line\\par}{\\footer\\pard\\plain Foot line\\par}"},
+       "Body"},
       {"text box",
-       WordDocument("", "Before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box "
-                        "text\\par}}{\\shprslt{\\*\\do\\dobxcolumn}}} after"),
-       "[0 0 0 0](Arial 20)Before <shape \"Box text \">(Arial 20) after\n[0 0 0 0]\n", {"{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box text\\par}}"}, "Box text"},
-      {"bookmark", WordDocument("", "At {\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"),
+       WordDocument("",
+                    "Before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box "
+                    "text\\par}}{\\shprslt{\\*\\do\\dobxcolumn}}} after"),
+       "[0 0 0 0](Arial 20)Before <shape \"Box text \">(Arial 20) after\n[0 0 0 0]\n",
+       {"{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain Box text\\par}}"},
+       "Box text"},
+      {"bookmark",
+       WordDocument("", "At {\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"),
        "[0 0 0 0](Arial 20)At <group>(Arial 20)marked<group>(Arial 20) text\n[0 0 0 0]\n",
-       {"{\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"}, "marked"},
-      {"page breaks", WordDocument("", "one\\page two\\par\\pagebb three"),
+       {"{\\*\\bkmkstart here}marked{\\*\\bkmkend here} text"},
+       "marked"},
+      {"page breaks",
+       WordDocument("", "one\\page two\\par\\pagebb three"),
        "[0 0 0 0](Arial 20)one\n[0 0 0 0 page](Arial 20)two\n[0 0 0 0 pagebb](Arial 20)three\n[0 0 0 0]\n",
-       {"one\\page\r\n", "\\pard\\pagebb three\\par"}, "three"},
-      {"list start", WordDocument(table5, "Intro\\par{\\listtext 5.\\tab}\\ls1 Five\\par{\\listtext 6.\\tab}Six"),
+       {"one\\page\r\n", "\\pard\\pagebb three\\par"},
+       "three"},
+      {"list start",
+       WordDocument(table5, "Intro\\par{\\listtext 5.\\tab}\\ls1 Five\\par{\\listtext 6.\\tab}Six"),
        "[0 0 0 0](Arial 20)Intro\n[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
        "[0 0 0 0]\n",
-       {"\\levelstartat5", "\\pnstart5"}, "Six"},
+       {"\\levelstartat5", "\\pnstart5"},
+       "Six"},
       // A list of the list table goes on after a paragraph outside it, as word processors number it.
-      {"list going on", WordDocument(table5, "{\\listtext 5.\\tab}\\ls1 Five\\par\\pard Between\\par{\\listtext 6.\\tab}"
-                                             "\\ls1 Six"),
-       "[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0](Arial 20)Between\n[0 0 0 0 bullet list1/0 6.](Arial 20)Six\n"
+      {"list going on",
+       WordDocument(table5, "{\\listtext 5.\\tab}\\ls1 Five\\par\\pard Between\\par{\\listtext 6.\\tab}"
+                            "\\ls1 Six"),
+       "[0 0 0 0 bullet list1/0 5.](Arial 20)Five\n[0 0 0 0](Arial 20)Between\n[0 0 0 0 bullet list1/0 6.](Arial "
+       "20)Six\n"
        "[0 0 0 0]\n",
-       {"\\pnstart5\\pndec{\\pntxta.}}\\ls1{\\pntext 5.\\tab}", "\\pnstart6\\pndec{\\pntxta.}}\\ls2{\\pntext 6.\\tab}Six"},
+       {"\\pnstart5\\pndec{\\pntxta.}}\\ls1{\\pntext 5.\\tab}",
+        "\\pnstart6\\pndec{\\pntxta.}}\\ls2{\\pntext 6.\\tab}Six"},
        "Between"},
-      {"list at the end", WordDocument("", "Intro\\par\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}\\fi-360\\li720 "
-                                           "First\\par Last"),
+      {"list at the end",
+       WordDocument("", "Intro\\par\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}\\fi-360\\li720 "
+                        "First\\par Last"),
        "[0 0 0 0](Arial 20)Intro\n[0 720 0 -360 bullet list1/0 3)](Arial 20)First\n"
-       "[0 720 0 -360 bullet list1/0 4)](Arial 20)Last\n[0 720 0 -360]\n", {"{\\pntxta )}", "\\pnstart3", "{\\pntext 4)\\tab}Last"}, "Last"},
+       "[0 720 0 -360 bullet list1/0 4)](Arial 20)Last\n[0 720 0 -360]\n",
+       {"{\\pntxta )}", "\\pnstart3", "{\\pntext 4)\\tab}Last"},
+       "Last"},
   };
   for (const TPartCase& part : cases) {
     SCOPED_TRACE(part.Name);

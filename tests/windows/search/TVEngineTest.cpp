@@ -1,15 +1,15 @@
 // The results tree as the engine builds it from the filtered pools.
 #include "windows/search/TVEngine.h"
 #include "GuiTest.h"
-#include "tests/search/SearchFixture.h"
 #include "platform/FileNames.h"
 #include "platform/qt/QtConvert.h"
+#include "tests/search/SearchFixture.h"
 #include "windows/Icons.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace qel {
 namespace {
@@ -183,7 +183,8 @@ TEST_F(TVEngineTest, ALongResultFillsInStepsWithTheHitsThatStillLive) {
   TNoteItem* made = Project.GetNote(0);
   made->Delete();
   Project.GetNote(49)->Delete(); // N50, not made yet: its attachment goes with it
-  while (Engine.Filling()) QCoreApplication::processEvents();
+  while (Engine.Filling())
+    QCoreApplication::processEvents();
   ASSERT_EQ(notes->childCount(), 99);
   EXPECT_EQ(notes->Child(0)->text(0), "N0");
   EXPECT_TRUE(notes->Child(0)->ItemGone());
@@ -196,13 +197,15 @@ TEST_F(TVEngineTest, ALongResultFillsInStepsWithTheHitsThatStillLive) {
   Build("Notes");
   TResultNode* second = Build("Notes"); // superseded: the first fill makes nothing more
   EXPECT_EQ(Tree.topLevelItemCount(), 1);
-  while (Engine.Filling()) QCoreApplication::processEvents();
+  while (Engine.Filling())
+    QCoreApplication::processEvents();
   EXPECT_EQ(Tree.topLevelItemCount(), 1);
   EXPECT_EQ(second->Child(0)->childCount(), 98);
 
   Build("Notes");
   Tree.clear();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
   EXPECT_FALSE(Engine.Filling());
   EXPECT_EQ(Tree.topLevelItemCount(), 0);
   TFillSteps::StepMs = TFillSteps::kStepMs;

@@ -1,6 +1,6 @@
+#include "windows/DragObjects.h"
 #include "GuiTest.h"
 #include "tests/model/ModelTestUtil.h"
-#include "windows/DragObjects.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
