@@ -162,7 +162,6 @@ QWidget* TPoolPrp::OpenItem(TPoolItem* item) {
     auto* window = new TAttachPrp(this, kOwnWindow | Qt::WindowMinMaxButtonsHint);
     window->Container = Container;
     window->ShowItem(attachment);
-    if (MainServices) MainServices->PlacePropertyWindow(window, this);
     return Opened(window);
   }
   return nullptr;
@@ -178,6 +177,7 @@ QWidget* TPoolPrp::OpenSheet(TSheetItem* sheet) {
 
 QWidget* TPoolPrp::Opened(QWidget* window) {
   window->setAttribute(Qt::WA_DeleteOnClose);
+  if (MainServices) MainServices->PlacePropertyWindow(window, this);
   window->show();
   return window;
 }

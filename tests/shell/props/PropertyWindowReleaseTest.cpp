@@ -53,6 +53,8 @@ TEST_F(NavigatorWindowRelease, WindowsOpenedFromThePagesStoreAndCloseWhenTheProj
   Nav->NotePoolPage->LV_Contents->topLevelItem(0)->setSelected(true);
   QPointer<TNotePrp> note = qobject_cast<TNotePrp*>(Nav->NotePoolPage->LV_ContentsDblClick());
   ASSERT_FALSE(note.isNull());
+  // Placed below the tool bar as every free window, not where the window manager puts it.
+  EXPECT_TRUE(QELMain->FreeWindowArea().contains(note->frameGeometry().topLeft())) << note->frameGeometry().y();
   note->LV_Contents->item(0)->setSelected(true);
   QPointer<TAttachPrp> nested = note->LV_ContentsDblClick(); // opened from a free window
   ASSERT_FALSE(nested.isNull());
