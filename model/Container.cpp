@@ -502,7 +502,7 @@ std::string TContainer::SaveDataFiles(const std::string& projectFile, const std:
 
 std::string TContainer::WriteRecordCounts(const std::string& projectFile) const {
   const std::string name = FindFileNoCase(projectFile);
-  std::string before = ReadFileBytes(name);
+  std::string before = ReadFileBytes(name, kLongestIniFile);
   const std::array<const TPoolItemList*, 6> pools = {SheetPool.get(), NotePool.get(),   RelationPool.get(),
                                                      PosPool.get(),   AttachPool.get(), LinkPool.get()};
   std::vector<std::pair<std::string, std::string>> values;

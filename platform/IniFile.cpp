@@ -11,8 +11,6 @@ namespace qel {
 
 namespace {
 
-// Far above any settings or project file.
-constexpr size_t kLongestIniFile = size_t(64) << 20;
 constexpr std::string_view kNewLine = "\r\n";
 
 // One line of the file: its text and the line break that ended it ("" for the last line).

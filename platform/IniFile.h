@@ -2,11 +2,15 @@
 // A small INI file reader and writer. Section and key names match without regard to letter
 // case; a write changes only the line of its key (or adds the key or section) and keeps every
 // other byte of the file as it was. New lines end in CR LF.
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace qel {
+
+// Far above any settings or project file: a longer one is not read.
+constexpr size_t kLongestIniFile = size_t(64) << 20;
 
 class TIniFile {
 public:
