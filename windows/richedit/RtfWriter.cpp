@@ -54,7 +54,7 @@ QString Writable(const QString& text) {
   QString kept = QLatin1String("");
   for (const QChar c : text)
     if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c != QChar::ObjectReplacementCharacter &&
-        c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+        !IsDocumentBreak(c))
       kept += c;
   return kept;
 }
