@@ -219,6 +219,10 @@ QString KeptTip(const QTextFormat& format) {
   }
 }
 
+bool IsDocumentBreak(QChar c) {
+  return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
 QString ShownPlainText(const QTextDocument& document) {
   const QString raw = document.toRawText();
   // What a note's mark stands as, by position; other objects are left out.
@@ -240,7 +244,7 @@ QString ShownPlainText(const QTextDocument& document) {
   text.reserve(raw.size());
   for (int at = 0; at < raw.size(); ++at) {
     const QChar c = raw.at(at);
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+    if (IsDocumentBreak(c))
       text += QLatin1Char('\n');
     else if (c == QChar::ObjectReplacementCharacter)
       text += marks.value(at);

@@ -175,6 +175,8 @@ QTextCharFormat RtfKeptFormat(const QTextCharFormat& run, TRtfKept kind, const Q
 bool IsKept(const QTextFormat& format);
 // What a tool tip shows of a kept group: a note's or comment's text, a header's; empty for others.
 QString KeptTip(const QTextFormat& format);
+// A character a text document holds for a paragraph's or line's end or a frame's edge.
+bool IsDocumentBreak(QChar c);
 // The document's text as plain text (LF line ends, no-break spaces kept): a note stands as its
 // mark; hidden text, pictures, comments and the other kept groups are left out.
 QString ShownPlainText(const QTextDocument& document);

@@ -41,6 +41,12 @@ std::optional<unsigned char> AnsiByte(char16_t c) {
   return found->second;
 }
 
+// The code page text in a font of this charset is written in; none for Windows-1252.
+const TRtfCodePage* WrittenPage(int charset) {
+  const int page = TRtfCodePage::OfCharset(charset);
+  return page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
+}
+
 // The characters of a list mark's text that MarkText writes: those a reader reads back as
 // characters of it.
 QString Writable(const QString& text) {
@@ -48,7 +54,7 @@ QString Writable(const QString& text) {
   QString kept = QLatin1String("");
   for (const QChar c : text)
     if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c != QChar::ObjectReplacementCharacter &&
-        c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+        !IsDocumentBreak(c))
       kept += c;
   return kept;
 }
@@ -170,8 +176,7 @@ void TRtfWriter::Header() {
     const int written = charset >= 0 ? charset : IsSymbolFont(family) ? 2 : 0;
     Out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(written) + " ";
     NeedDelimiter = false;
-    const int page = TRtfCodePage::OfCharset(charset); // the name is read in its own code page
-    Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
+    Page = WrittenPage(charset); // the name is read in its own code page
     Text(family);
     Out += ";}";
   }
@@ -368,8 +373,7 @@ void TRtfWriter::CloseField() {
   NeedDelimiter = false;
   Field.clear();
   Current = OutsideField; // the groups' end restores it, and the code page of its font
-  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
-  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
+  Page = Current ? WrittenPage(Current->Charset) : nullptr;
 }
 
 int TRtfWriter::ListOverride(const QTextList* list, const TRtfParagraph& paragraph, bool restart) {
@@ -543,8 +547,7 @@ void TRtfWriter::CloseBackground() {
   Out += '}';
   NeedDelimiter = false;
   Current = OutsideBackground;
-  const int page = Current ? TRtfCodePage::OfCharset(Current->Charset) : 0;
-  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
+  Page = Current ? WrittenPage(Current->Charset) : nullptr;
 }
 
 void TRtfWriter::BeforeMark() {
@@ -572,8 +575,7 @@ void TRtfWriter::RunFormat(const TRtfRun& run) {
   const TRtfRun was = Current.value_or(unknown);
   if (run.Family != was.Family || run.Charset != was.Charset || !Current)
     Word("f", IndexIn(Fonts, std::make_pair(run.Family, run.Charset)));
-  const int page = TRtfCodePage::OfCharset(run.Charset);
-  Page = page != 0 && page != 1252 ? TRtfCodePage::Get(page) : nullptr;
+  Page = WrittenPage(run.Charset);
   if (run.HalfPoints != was.HalfPoints) Word("fs", run.HalfPoints);
   Toggle(run.Bold, was.Bold, "b", "b0");
   Toggle(run.Italic, was.Italic, "i", "i0");
