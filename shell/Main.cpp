@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "AutoSave.h"
+#include "ProjectKeeperParts.h"
 #include "QELStart.h"
 #include "SaveLoad.h"
 #include "platform/FileNames.h"
@@ -100,7 +101,7 @@ void TQELMain::OpenLastProject() {
   if (!last.empty() && FileExists(last)) {
     LoadProject(last);
   } else {
-    Container()->FileName = IncludeTrailingPathDelimiter(GetCurrentDir()) + "Noname.qel";
+    Container()->FileName = IncludeTrailingPathDelimiter(GetCurrentDir()) + kUnnamedProject;
     AddDefaultRelationTypes();
     Container()->SetModified(false);
   }

@@ -2,6 +2,7 @@
 // reads or writes a project is the keeper's (ProjectKeeper.h).
 #include "Main.h"
 
+#include "ProjectKeeperParts.h"
 #include "SaveLoad.h"
 #include "adpMRU.h"
 #include "platform/Convert.h"
@@ -19,7 +20,6 @@
 namespace qel {
 namespace {
 
-const std::string kUnnamed = "Noname.qel";
 const std::string kNewQuestion = "Are you sure you want to start a new project ?";
 const std::string kRenameOffer = "You have put notes on a New Sheet without changing the name of the Sheet.\r"
                                  "Do you want to rename it now?";
@@ -31,7 +31,7 @@ void TQELMain::TB_NewClick() {
   if (!run) return;
   if (MessageDlg(kNewQuestion, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
   if (!QuerySaveProject()) return;
-  StartNewProject(kUnnamed);
+  StartNewProject(kUnnamedProject);
 }
 
 void TQELMain::TB_OpenClick() {
@@ -42,7 +42,7 @@ void TQELMain::TB_OpenClick() {
   OpenDialog.Title = "Open Project";
   if (QuerySaveProject() && Dialogs().OpenDialog(OpenDialog) && !OpenDialog.FileName.empty()) {
     const std::string name = OpenDialog.FileName;
-    ReplaceProject(FKeeper->NewProject(kUnnamed));
+    ReplaceProject(FKeeper->NewProject(kUnnamedProject));
     LoadProject(name);
     FKeeper->AddRecentFile(name);
   }
@@ -55,7 +55,7 @@ void TQELMain::adpMRU1Click(QObject* Sender, const std::string& FileName) {
   if (!run) return;
   if (!QuerySaveProject()) return;
   try {
-    ReplaceProject(FKeeper->NewProject(kUnnamed));
+    ReplaceProject(FKeeper->NewProject(kUnnamedProject));
     LoadProject(FileName);
     BindNavigators();
     RefreshSheetWindows();

@@ -127,6 +127,8 @@ private:
   std::string ReserveUnnamedWork();
   void WriteAutoSave();
   void WriteTimedBackup();
+  // The backup's write, without the due saves after it.
+  bool WriteBackup(const std::string& FileName, bool timed);
   void RunDueSaves();
   bool HoldsProject(const std::string& target) const;
   void WroteProject(const std::string& target);

@@ -92,13 +92,7 @@ void TProjectKeeper::WriteTimedBackup() {
   const std::string location = BackupFileName();
   if (location.empty() || HoldsProject(location)) return;
   if (SameDataFiles(location, FProject->FileName)) return; // cannot be: the name is the project's own
-  const bool saved = Write({TKind::Backup, location, true, [this](TWrite& job) {
-                              MakeFolder(ExtractFilePath(job.Target));
-                              const std::string note = FProject->SaveDataFiles(
-                                  job.Target, [&] { WriteProjectFile(job.Target, FProject->Grid); });
-                              if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + job.Target);
-                            }});
-  if (saved) WroteProject(location);
+  if (WriteBackup(location, true)) WroteProject(location);
 }
 
 bool TProjectKeeper::HoldsProject(const std::string& target) const {

@@ -135,16 +135,20 @@ std::vector<std::string> TProjectKeeper::DataFileOwners(const std::string& proje
 }
 
 bool TProjectKeeper::SaveBackup(const std::string& FileName) {
-  const bool saved = Write({TKind::Backup, FileName, false, [this](TWrite& job) {
-                              MakeFolder(ExtractFilePath(job.Target));
-                              // The project file makes the backup a project that File > Open shows; a
-                              // backup refers to the project's own pictures.
-                              const std::string note = FProject->SaveDataFiles(
-                                  job.Target, [&] { WriteProjectFile(job.Target, FProject->Grid); });
-                              if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + job.Target);
-                            }});
+  const bool saved = WriteBackup(FileName, false);
   RunDueSaves();
   return saved;
+}
+
+bool TProjectKeeper::WriteBackup(const std::string& FileName, bool timed) {
+  return Write({TKind::Backup, FileName, timed, [this](TWrite& job) {
+                  MakeFolder(ExtractFilePath(job.Target));
+                  // The project file makes the backup a project that File > Open shows; a
+                  // backup refers to the project's own pictures.
+                  const std::string note =
+                      FProject->SaveDataFiles(job.Target, [&] { WriteProjectFile(job.Target, FProject->Grid); });
+                  if (!note.empty()) FMain.ShowMessage(note + "\nFile: " + job.Target);
+                }});
 }
 
 } // namespace qel
