@@ -60,10 +60,7 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
   FRows.clear();
   FRows.reserve(static_cast<size_t>(pool.Count()));
   FDescribe = Describe;
-  FWaiting.clear();
-  FWaiting.reserve(static_cast<size_t>(pool.Count()));
-  for (int i = 0; i < pool.Count(); ++i)
-    FWaiting.emplace_back(pool.GetItem(i));
+  FWaiting = FillItems(pool);
   FNextWaiting = 0;
   FTaken = pool.Count();
   FFilledFrom = &pool;
