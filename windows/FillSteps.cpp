@@ -5,6 +5,14 @@
 
 namespace qel {
 
+std::vector<TItemRef<TPoolItem>> FillItems(const TPoolItemList& pool) {
+  std::vector<TItemRef<TPoolItem>> items;
+  items.reserve(static_cast<size_t>(pool.Count()));
+  for (int i = 0; i < pool.Count(); ++i)
+    items.emplace_back(pool.GetItem(i));
+  return items;
+}
+
 TFillSteps::TFillSteps(QObject* parent) : QObject(parent), FTimer(new QTimer(this)) {
   FTimer->setSingleShot(true);
   FTimer->setInterval(0);

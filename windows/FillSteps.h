@@ -5,10 +5,13 @@
 // Start, ended by Cancel or by the destruction of its runner: no step of it runs after that.
 // Between steps the project can change, so a step checks that what it is about to show still
 // lives (the items' life tokens).
+#include "model/PoolItemList.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QTimer;
 
@@ -25,6 +28,10 @@ private:
   int FBudgetMs;
   QElapsedTimer FClock;
 };
+
+// The items a pool's view lists now, watched: a fill takes them at its start and skips those
+// deleted before their turn.
+std::vector<TItemRef<TPoolItem>> FillItems(const TPoolItemList& pool);
 
 class TFillSteps : public QObject {
 public:

@@ -128,21 +128,13 @@ std::pair<size_t, size_t> TNavTree::FillProgress() const {
 
 TNavTree::TItems TNavTree::ChildItems(TNavNode* node) const {
   TItems items;
-  const auto take = [&items](const TPoolItemList& pool) {
-    items.reserve(static_cast<size_t>(pool.Count()));
-    for (int i = 0; i < pool.Count(); ++i)
-      items.emplace_back(pool.GetItem(i));
-  };
   switch (node->Kind()) {
   case TNavKind::SheetPool:
-    take(*Container->SheetPool);
-    break;
+    return FillItems(*Container->SheetPool);
   case TNavKind::NotePool:
-    take(*Container->NotePool);
-    break;
+    return FillItems(*Container->NotePool);
   case TNavKind::AttachPool:
-    take(*Container->AttachPool);
-    break;
+    return FillItems(*Container->AttachPool);
   case TNavKind::Sheet:
     if (TSheetItem* sheet = node->Sheet())
       for (TPoolItem* item : sheet->Positions)

@@ -60,10 +60,7 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
   FRows.clear();
   FRows.reserve(static_cast<size_t>(pool.Count()));
   FDescribe = Describe;
-  FWaiting.clear();
-  FWaiting.reserve(static_cast<size_t>(pool.Count()));
-  for (int i = 0; i < pool.Count(); ++i)
-    FWaiting.emplace_back(pool.GetItem(i));
+  FWaiting = FillItems(pool);
   FNextWaiting = 0;
   FTaken = pool.Count();
   FFilledFrom = &pool;
@@ -74,10 +71,7 @@ void TPoolPrp::Fill(const QString& status, const TPoolItemList& pool, const TDes
 }
 
 bool TPoolPrp::AddRows(const TStepClock& clock) {
-  while (!FOldRows.isEmpty()) {
-    delete FOldRows.takeLast();
-    if (!FOldRows.isEmpty() && FOldRows.size() % 256 == 0 && clock.Over()) return false;
-  }
+  // The new rows first, so the first step shows some; the old ones after the last.
   QList<QTreeWidgetItem*> rows;
   while (FNextWaiting < FWaiting.size()) {
     if (TPoolItem* item = FWaiting[FNextWaiting++].Get()) rows.append(NewRow(item));
@@ -87,6 +81,10 @@ bool TPoolPrp::AddRows(const TStepClock& clock) {
   if (FNextWaiting < FWaiting.size()) return false;
   FWaiting.clear();
   FNextWaiting = 0;
+  while (!FOldRows.isEmpty()) {
+    delete FOldRows.takeLast();
+    if (!FOldRows.isEmpty() && FOldRows.size() % 256 == 0 && clock.Over()) return false;
+  }
   return true;
 }
 

@@ -52,9 +52,9 @@ void TTVEngine::Refresh() {
   FBranches.clear();
   FBranch = 0;
   int branch = 0;
-  if (ShowSheets) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->SheetPool)});
-  if (ShowNotes) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->NotePool)});
-  if (ShowAttachments) FBranches.push_back({FRoot->Child(branch++), Hits(*Container->AttachPool)});
+  if (ShowSheets) FBranches.push_back({FRoot->Child(branch++), FillItems(*Container->SheetPool)});
+  if (ShowNotes) FBranches.push_back({FRoot->Child(branch++), FillItems(*Container->NotePool)});
+  if (ShowAttachments) FBranches.push_back({FRoot->Child(branch++), FillItems(*Container->AttachPool)});
   TreeView->addTopLevelItem(FRoot);
   TreeView->setCurrentItem(FRoot);
   FRoot->setExpanded(true);
@@ -62,14 +62,6 @@ void TTVEngine::Refresh() {
   const bool paused = std::exchange(Paused, false);
   FSteps.Start([this](const TStepClock& clock) { return FillStep(clock); });
   Paused = paused;
-}
-
-std::vector<TItemRef<TPoolItem>> TTVEngine::Hits(const TPoolItemList& pool) {
-  std::vector<TItemRef<TPoolItem>> hits;
-  hits.reserve(static_cast<size_t>(pool.Count()));
-  for (int i = 0; i < pool.Count(); ++i)
-    hits.emplace_back(pool.GetItem(i));
-  return hits;
 }
 
 bool TTVEngine::FillStep(const TStepClock& clock) {

@@ -95,7 +95,6 @@ private:
     size_t Next = 0;
   };
   TResultNode* BuildSkeleton();
-  static std::vector<TItemRef<TPoolItem>> Hits(const TPoolItemList& pool);
   // Adds the nodes of waiting hits, then deletes the old nodes, until the clock is over; true
   // when nothing is left to do.
   bool FillStep(const TStepClock& clock);
